@@ -1,0 +1,41 @@
+#include "app/run_calculation.h"
+
+#include <clocale>
+#include <string_view>
+
+#include "console/platform.h"
+#include "model/room_geometry.h"
+#include "stages/final_total_stage.h"
+
+namespace acpower {
+
+namespace {
+
+constexpr std::string_view INTRODUCTION =
+    "Точный расчет мощности кондиционера производится по пяти параметрам:"
+    "\n1) Q1 - теплопоступления от остекления, стен, освещения и теплоемкости воздуха;"
+    "\n2) Q2 - теплопоступления от людей в помещении;"
+    "\n3) Q3 - теплопоступления от офисного оборудования;"
+    "\n4) Q4 - теплопоступелния от бытовой техники;"
+    "\n5) Q5 - теплопоступления от отопления;";
+
+}  // namespace
+
+int run_calculation() {
+  StandardConsole console;
+  // The traditional setting for the program's Russian texts. Whether it exists changes
+  // nothing: texts are converted for the console and numbers never follow the locale.
+  std::setlocale(LC_ALL, "Russian");
+  Dialogue dialogue(console.input(), console.output(), console.text_encoder());
+  return run_calculation(dialogue);
+}
+
+int run_calculation(Dialogue& dialogue) {
+  RoomGeometry geometry;
+  dialogue.write_text(INTRODUCTION);
+  run_final_total_stage(dialogue, geometry);
+  dialogue.flush();
+  return 0;
+}
+
+}  // namespace acpower

@@ -1,0 +1,17 @@
+// The whole run of the calculator: the introduction, then every stage once, in order.
+#ifndef ACPOWER_APP_RUN_CALCULATION_H_
+#define ACPOWER_APP_RUN_CALCULATION_H_
+
+#include "console/dialogue.h"
+
+namespace acpower {
+
+// Runs the calculator on the process's console and returns the exit status, always 0.
+int run_calculation();
+
+// Writes the introduction and runs every stage on `dialogue`, with a fresh room; returns 0.
+int run_calculation(Dialogue& dialogue);
+
+}  // namespace acpower
+
+#endif  // ACPOWER_APP_RUN_CALCULATION_H_

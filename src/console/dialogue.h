@@ -1,0 +1,89 @@
+// The dialogue with the user: the only way the program writes to and reads from the
+// console. Texts and numbers go out, numbers and one-character answers come in.
+#ifndef ACPOWER_CONSOLE_DIALOGUE_H_
+#define ACPOWER_CONSOLE_DIALOGUE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/byte_stream.h"
+#include "console/text_encoder.h"
+
+namespace acpower {
+
+// The rulers that close the result lines: the long one after Q1 to Q4, the short one after Q5.
+inline constexpr std::string_view RULER_LONG = "  _________________";
+inline constexpr std::string_view RULER_SHORT = "  _____________";
+
+// Output is buffered; it is flushed by end_line, before a read waits for input, and when the
+// dialogue ends. A write that fails is ignored: the dialogue goes on and writes no more.
+//
+// Every read first skips whitespace (blank, tab, line feed, carriage return, vertical tab,
+// form feed), waiting for further lines as needed, and leaves whatever it does not consume
+// for the next read. The first read that fails (the input ends, no number where one is due,
+// a number out of range) fails the input for good: every later read returns at once.
+// A number read that takes no number stores 0.
+class Dialogue {
+ public:
+  Dialogue(ByteSource input, ByteSink output, TextEncoder encoder = TextEncoder{});
+  Dialogue(const Dialogue&) = delete;
+  Dialogue& operator=(const Dialogue&) = delete;
+  ~Dialogue();
+
+  // Writes a text, given as UTF-8, in the console's code set; adds nothing around it.
+  void write_text(std::string_view text);
+  // Writes a line end and flushes.
+  void end_line();
+  // Writes a number: integers in full, reals in six significant digits.
+  void write_value(int value);
+  void write_value(std::int64_t value);
+  void write_value(float value);
+  void write_value(double value);
+
+  // Reads an optionally signed decimal integer in the 32-bit range.
+  void read_int(int& variable);
+  // Reads a decimal real number, rounded once to the variable's type.
+  void read_float(float& variable);
+  void read_double(double& variable);
+  // Reads the next non-whitespace byte into answer() and returns it. Nothing after it is
+  // consumed. A failed read leaves answer() as it was.
+  char read_answer();
+
+  // The reply to the most recent question; NUL before the first one.
+  char answer() const { return answer_; }
+
+  void flush();
+
+ private:
+  class InputCursor;
+
+  template <class Number>
+  void read_number(Number& variable);
+  // Skips whitespace; false when the input ends first.
+  bool skip_whitespace();
+  // Makes at least `wanted` unread bytes available, waiting for input as needed; false when
+  // the input ends first.
+  bool fill(std::size_t wanted);
+  void append(std::string_view bytes);
+
+  ByteSource input_;
+  ByteSink output_;
+  TextEncoder encoder_;
+  bool input_failed_ = false;
+  bool input_ended_ = false;
+  bool output_broken_ = false;
+  char answer_ = '\0';
+
+  std::array<char, 64 * 1024> input_buffer_;
+  std::size_t input_begin_ = 0;  // the first unread byte
+  std::size_t input_end_ = 0;    // one past the last byte read in
+
+  std::array<char, 8 * 1024> output_buffer_;
+  std::size_t output_size_ = 0;
+};
+
+}  // namespace acpower
+
+#endif  // ACPOWER_CONSOLE_DIALOGUE_H_

@@ -1,0 +1,190 @@
+#include "console/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace acpower {
+namespace {
+
+using testing::ScriptedInput;
+using testing::StringDialogue;
+using testing::string_sink;
+
+// One read of a sequence, and what it gives.
+struct Read {
+  char kind;  // 'i' int, 'f' float, 'd' double, 'a' answer
+  std::string result;
+};
+
+// Runs the reads over `input` and describes each result as text: the number as the console
+// writes it, or the answer character.
+std::vector<std::string> run_reads(const std::string& input, const std::string& kinds) {
+  StringDialogue console(input);
+  Dialogue& dialogue = console.dialogue();
+  std::vector<std::string> results;
+  for (const char kind : kinds) {
+    std::string result;
+    if (kind == 'i') {
+      int value = -1;
+      dialogue.read_int(value);
+      result = std::to_string(value);
+    } else if (kind == 'f') {
+      float value = -1;
+      dialogue.read_float(value);
+      StringDialogue writer("");
+      writer.dialogue().write_value(value);
+      result = writer.output();
+    } else if (kind == 'd') {
+      double value = -1;
+      dialogue.read_double(value);
+      StringDialogue writer("");
+      writer.dialogue().write_value(value);
+      result = writer.output();
+    } else {
+      result = std::string(1, dialogue.read_answer());
+    }
+    results.push_back(result);
+  }
+  return results;
+}
+
+TEST(DialogueReading, CutsTypedInputIntoValues) {
+  struct Case {
+    const char* input;
+    const char* kinds;
+    std::vector<std::string> expected;
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      // A fraction typed for an int leaves its point for the next read.
+      {"81.5\n", "if", {"81", "0.5"}},
+      {"81.5\n5\n", "iii", {"81", "0", "0"}},  // the int read fails, and the input with it
+      {"81.5\n", "ia", {"81", "."}},
+      // A decimal comma ends the number.
+      {"2,5\n", "da", {"2", ","}},
+      {"2,5\n7\n", "ddd", {"2", "0", "0"}},
+      // Several values on one line answer several reads.
+      {"1.5 y\n", "fa", {"1.5", "y"}},
+      {"1 2 3 4 5\n", "fffff", {"1", "2", "3", "4", "5"}},
+      // An answer takes one character and leaves the rest of the word.
+      {"yes\n", "aa", {"y", "e"}},
+      {"yes\n5\nn\n", "aia", {"y", "0", "y"}},  // the failed number read keeps 'y'
+      {"12\n", "ai", {"1", "2"}},
+      {"Y\n", "a", {"Y"}},
+      // Every kind of whitespace is skipped, lines of it included.
+      {"\n \t\r\v\f\n  \n7\n", "i", {"7"}},
+      {"\r\n3\r\n", "ia", {"3", nul}},  // CRLF line ends are whitespace; then the input ends
+      // Answers are bytes: the first byte of a two-byte character, then the second.
+      {"\xD0\xB4\n", "aa", {"\xD0", "\xB4"}},
+      // The end of input fails a read; a failed read stores 0, answer keeps NUL.
+      {"", "ifda", {"0", "0", "0", nul}},
+      {"-\n", "i", {"0"}},
+      {"2147483648\n1\n", "ii", {"0", "0"}},
+      {"3.5e38\n1\n", "fi", {"0", "0"}},
+      {"1e309 1\n", "d", {"0"}},
+      {"1e-50\n", "f", {"0"}},  // underflow is no error
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, run_reads(c.input, c.kinds)) << '"' << c.input << '"';
+  }
+}
+
+TEST(DialogueReading, LooksAheadAcrossChunksForAnExponent) {
+  std::string output;
+  ScriptedInput input(std::vector<std::string>{"1", "e", "+", "2 y\n"}, output);
+  Dialogue dialogue(input.source(), string_sink(output));
+  double value = 0;
+  dialogue.read_double(value);
+  EXPECT_EQ(100.0, value);
+  EXPECT_EQ('y', dialogue.read_answer());
+}
+
+TEST(DialogueReading, EmptyLinesKeepTheReadWaitingAndWriteNothing) {
+  std::string output;
+  ScriptedInput input(std::vector<std::string>{"\n", "   \n", "\n", "5\n"}, output);
+  Dialogue dialogue(input.source(), string_sink(output));
+  dialogue.write_text("\nQ1: ");
+  int value = 0;
+  dialogue.read_int(value);
+  EXPECT_EQ(5, value);
+  // The prompt stood on the screen at every wait, and nothing was added while waiting.
+  ASSERT_EQ(4u, input.output_at_reads().size());
+  for (const std::string& shown : input.output_at_reads()) EXPECT_EQ("\nQ1: ", shown);
+}
+
+TEST(DialogueReading, FailedInputIsNeverReadAgain) {
+  std::string output;
+  ScriptedInput input(std::vector<std::string>{"x\n", "5\n", "y\n"}, output);
+  Dialogue dialogue(input.source(), string_sink(output));
+  int value = 7;
+  dialogue.read_int(value);
+  dialogue.read_int(value);
+  EXPECT_EQ(0, value);
+  EXPECT_EQ('\0', dialogue.read_answer());
+  EXPECT_EQ(1u, input.output_at_reads().size());  // one wait only, for the first line
+}
+
+TEST(DialogueWriting, BuffersUntilALineEndOrARead) {
+  std::string output;
+  ScriptedInput input(std::vector<std::string>{"1\n"}, output);
+  Dialogue dialogue(input.source(), string_sink(output));
+  dialogue.write_text("\nПлощадь = ");
+  dialogue.write_value(20.0f);
+  EXPECT_EQ("", output);
+  dialogue.end_line();
+  EXPECT_EQ("\nПлощадь = 20\n", output);
+  dialogue.write_text("\nQ5: ");
+  int value = 0;
+  dialogue.read_int(value);
+  EXPECT_EQ("\nПлощадь = 20\n\nQ5: ", input.output_at_reads().at(0));
+}
+
+TEST(DialogueWriting, WritesEachKindOfNumber) {
+  StringDialogue console("");
+  Dialogue& dialogue = console.dialogue();
+  dialogue.write_value(10000000);
+  dialogue.write_text(" ");
+  dialogue.write_value(std::int64_t{-4611686014132420609});
+  dialogue.write_text(" ");
+  dialogue.write_value(0.1f);
+  dialogue.write_text(" ");
+  dialogue.write_value(1e7f);
+  dialogue.write_text(" ");
+  dialogue.write_value(509.142857);
+  EXPECT_EQ("10000000 -4611686014132420609 0.1 1e+07 509.143", console.output());
+}
+
+TEST(DialogueWriting, AFailedWriteEndsWritingButNotTheDialogue) {
+  int attempts = 0;
+  const ByteSink failing{[](void* context, const char*, std::size_t) {
+                           ++*static_cast<int*>(context);
+                           return false;
+                         },
+                         &attempts};
+  std::string unused;
+  ScriptedInput input("4\n", unused);
+  Dialogue dialogue(input.source(), failing);
+  dialogue.write_text("\nQ1: ");
+  dialogue.end_line();
+  int value = 0;
+  dialogue.read_int(value);
+  dialogue.write_text("more");
+  dialogue.end_line();
+  EXPECT_EQ(4, value);
+  EXPECT_EQ(1, attempts);
+}
+
+TEST(DialogueWriting, LongTextsPassThroughTheBuffer) {
+  const std::string text(50000, 'x');
+  StringDialogue console("");
+  console.dialogue().write_text(text);
+  console.dialogue().write_value(1);
+  EXPECT_EQ(text + "1", console.output());
+}
+
+}  // namespace
+}  // namespace acpower

@@ -1,0 +1,97 @@
+#include "console/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace acpower {
+namespace {
+
+std::string formatted(double value) { return std::string(format_number(value).view()); }
+std::string formatted(std::int64_t value) { return std::string(format_number(value).view()); }
+
+TEST(NumberFormat, WritesIntegersInFull) {
+  EXPECT_EQ("0", formatted(std::int64_t{0}));
+  EXPECT_EQ("-15", formatted(std::int64_t{-15}));
+  EXPECT_EQ("420", formatted(std::int64_t{420}));
+  EXPECT_EQ("10000000", formatted(std::int64_t{10000000}));
+  EXPECT_EQ("-9223372036854775808", formatted(std::numeric_limits<std::int64_t>::min()));
+}
+
+TEST(NumberFormat, WritesRealsWithSixSignificantDigits) {
+  struct Case {
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.0, "0"},
+      {3.0, "3"},
+      {12.5, "12.5"},
+      {0.5, "0.5"},
+      {509.142857, "509.143"},
+      {0.1234567, "0.123457"},
+      {double{0.1f}, "0.1"},  // a float widened to double still shows as 0.1
+      {0.0001, "0.0001"},     // exponent -4: still fixed
+      {0.00001, "1e-05"},     // exponent -5: exponent form
+      {0.0000125, "1.25e-05"},
+      {100000.0, "100000"},  // exponent 5: still fixed, in full
+      {999999.0, "999999"},
+      {999999.5, "1e+06"},  // rounds up to a million: exponent form
+      {1234567.0, "1.23457e+06"},
+      {1e7, "1e+07"},
+      {double{1e7f}, "1e+07"},
+      {-712.8, "-712.8"},
+      {1e100, "1e+100"},
+      {-0.0, "0"},  // negative zero shows as plain 0
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, formatted(c.value)) << "value " << c.value;
+  }
+}
+
+// Every finite non-zero value is written exactly as C's "%.6g" writes it in the C locale.
+TEST(NumberFormat, AgreesWithPrintfGeneralNotation) {
+  std::mt19937_64 random(20261211);
+  auto check = [](double value) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6g", value);
+    ASSERT_EQ(std::string(expected), formatted(value)) << "bits of " << value;
+  };
+  const double boundaries[] = {std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::max(),
+                               double{std::numeric_limits<float>::max()},
+                               double{std::numeric_limits<float>::denorm_min()},
+                               9.999995e-5, 9.9999949e-5, 999999.49999, 99999.95, 0.00009999995};
+  for (double value : boundaries) {
+    check(value);
+    check(-value);
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double as_double;
+    std::memcpy(&as_double, &bits, sizeof as_double);
+    if (std::isfinite(as_double) && as_double != 0) check(as_double);
+    const auto float_bits = static_cast<std::uint32_t>(bits >> 32);
+    float as_float;
+    std::memcpy(&as_float, &float_bits, sizeof as_float);
+    if (std::isfinite(as_float) && as_float != 0) check(double{as_float});
+    // Values of everyday size, near the switch points of the notation.
+    const double everyday = std::ldexp(static_cast<double>(bits >> 11), -53) *
+                            std::pow(10.0, static_cast<int>(bits % 16) - 7);
+    if (everyday != 0) check(everyday);
+  }
+}
+
+}  // namespace
+}  // namespace acpower

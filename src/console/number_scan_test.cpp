@@ -1,0 +1,209 @@
+#include "console/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace acpower {
+namespace {
+
+struct IntCase {
+  const char* input;
+  int value;
+  std::size_t consumed;
+  ScanOutcome outcome;
+};
+
+TEST(ScanInt, TakesTheLongestSignedRunOfDigits) {
+  const IntCase cases[] = {
+      {"42", 42, 2, ScanOutcome::ok},
+      {"-15 x", -15, 3, ScanOutcome::ok},
+      {"+7", 7, 2, ScanOutcome::ok},
+      {"81.5", 81, 2, ScanOutcome::ok},  // the point and the fraction stay
+      {"2,5", 2, 1, ScanOutcome::ok},
+      {"0x1A", 0, 1, ScanOutcome::ok},  // no hexadecimal: "x1A" stays
+      {"12e3", 12, 2, ScanOutcome::ok},
+      {"000000000000000000000000042", 42, 27, ScanOutcome::ok},
+      {"2147483647", INT_MAX, 10, ScanOutcome::ok},
+      {"-2147483648", INT_MIN, 11, ScanOutcome::ok},
+      {"-0", 0, 2, ScanOutcome::ok},
+      {"2147483648", 0, 10, ScanOutcome::out_of_range},
+      {"-2147483649", 0, 11, ScanOutcome::out_of_range},
+      {"99999999999999999999999999 5", 0, 26, ScanOutcome::out_of_range},
+      {"", 0, 0, ScanOutcome::no_digits},
+      {"abc", 0, 0, ScanOutcome::no_digits},
+      {"+", 0, 0, ScanOutcome::no_digits},
+      {"-x", 0, 0, ScanOutcome::no_digits},
+      {"+-5", 0, 0, ScanOutcome::no_digits},
+      {".5", 0, 0, ScanOutcome::no_digits},
+      {"inf", 0, 0, ScanOutcome::no_digits},
+  };
+  for (const IntCase& c : cases) {
+    const Scanned<int> scanned = scan_number<int>(c.input);
+    EXPECT_EQ(c.value, scanned.value) << '"' << c.input << '"';
+    EXPECT_EQ(c.consumed, scanned.consumed) << '"' << c.input << '"';
+    EXPECT_EQ(c.outcome, scanned.outcome) << '"' << c.input << '"';
+  }
+}
+
+struct RealCase {
+  const char* input;
+  double value;
+  std::size_t consumed;
+  ScanOutcome outcome;
+};
+
+TEST(ScanDouble, TakesDigitsPointAndExponent) {
+  const RealCase cases[] = {
+      {"2.5", 2.5, 3, ScanOutcome::ok},
+      {"1.5 y", 1.5, 3, ScanOutcome::ok},
+      {".5", 0.5, 2, ScanOutcome::ok},
+      {"5.", 5.0, 2, ScanOutcome::ok},
+      {"-.5e3", -500.0, 5, ScanOutcome::ok},
+      {"+1E-2", 0.01, 5, ScanOutcome::ok},
+      {"1e", 1.0, 1, ScanOutcome::ok},    // an exponent without digits stays unread
+      {"1e+x", 1.0, 1, ScanOutcome::ok},
+      {"1E-", 1.0, 1, ScanOutcome::ok},
+      {"1..2", 1.0, 2, ScanOutcome::ok},
+      {"2,5", 2.0, 1, ScanOutcome::ok},  // a comma ends the number
+      {"0x10", 0.0, 1, ScanOutcome::ok},  // no hexadecimal
+      {"0e999999999999999999999", 0.0, 23, ScanOutcome::ok},
+      {"1e308", 1e308, 5, ScanOutcome::ok},
+      {"1e-400", 0.0, 6, ScanOutcome::ok},  // too small: zero, not out of range
+      {"1.8e308", 0.0, 7, ScanOutcome::out_of_range},
+      {"1e99999999999999999999", 0.0, 22, ScanOutcome::out_of_range},
+      {"", 0.0, 0, ScanOutcome::no_digits},
+      {".", 0.0, 0, ScanOutcome::no_digits},
+      {"-.", 0.0, 0, ScanOutcome::no_digits},
+      {"-", 0.0, 0, ScanOutcome::no_digits},
+      {"e5", 0.0, 0, ScanOutcome::no_digits},
+      {"inf", 0.0, 0, ScanOutcome::no_digits},
+      {"nan", 0.0, 0, ScanOutcome::no_digits},
+      {"-infinity", 0.0, 0, ScanOutcome::no_digits},
+  };
+  for (const RealCase& c : cases) {
+    const Scanned<double> scanned = scan_number<double>(c.input);
+    EXPECT_EQ(c.value, scanned.value) << '"' << c.input << '"';
+    EXPECT_EQ(c.consumed, scanned.consumed) << '"' << c.input << '"';
+    EXPECT_EQ(c.outcome, scanned.outcome) << '"' << c.input << '"';
+  }
+  EXPECT_TRUE(std::signbit(scan_number<double>("-1e-400").value));
+  EXPECT_TRUE(std::signbit(scan_number<double>("-0.0").value));
+}
+
+TEST(ScanFloat, RoundsOnceToSinglePrecisionAndKeepsItsRange) {
+  const RealCase cases[] = {
+      {"0.1", double{0.1f}, 3, ScanOutcome::ok},
+      {"16777217", 16777216.0, 8, ScanOutcome::ok},
+      {"3.4028235e38", double{3.4028235e38f}, 12, ScanOutcome::ok},
+      {"1e-50", 0.0, 5, ScanOutcome::ok},
+      {"1e39", 0.0, 4, ScanOutcome::out_of_range},
+      // Exactly half a unit above the largest float: rounds to even, which is infinity.
+      {"340282356779733661637539395458142568448", 0.0, 39, ScanOutcome::out_of_range},
+  };
+  for (const RealCase& c : cases) {
+    const Scanned<float> scanned = scan_number<float>(c.input);
+    EXPECT_EQ(c.value, double{scanned.value}) << '"' << c.input << '"';
+    EXPECT_EQ(c.consumed, scanned.consumed) << '"' << c.input << '"';
+    EXPECT_EQ(c.outcome, scanned.outcome) << '"' << c.input << '"';
+  }
+}
+
+// The C library's conversions in the C locale, on inputs whose characters give it no room
+// for hexadecimal, inf or nan: the reference for value, length and range.
+template <class Number>
+Scanned<Number> reference_scan(const std::string& text) {
+  const char* begin = text.c_str();
+  if (text.empty() || text[0] == ' ') return {0, 0, ScanOutcome::no_digits};  // C skips blanks
+  char* end = nullptr;
+  errno = 0;
+  Number value{};
+  if constexpr (std::is_same_v<Number, int>) {
+    const long long wide = std::strtoll(begin, &end, 10);
+    if (end == begin) return {0, 0, ScanOutcome::no_digits};
+    if (errno == ERANGE || wide < INT_MIN || wide > INT_MAX) {
+      return {0, static_cast<std::size_t>(end - begin), ScanOutcome::out_of_range};
+    }
+    value = static_cast<int>(wide);
+  } else {
+    if constexpr (std::is_same_v<Number, float>) {
+      value = std::strtof(begin, &end);
+    } else {
+      value = std::strtod(begin, &end);
+    }
+    if (end == begin) return {0, 0, ScanOutcome::no_digits};
+    if (errno == ERANGE && std::isinf(value)) {
+      return {0, static_cast<std::size_t>(end - begin), ScanOutcome::out_of_range};
+    }
+  }
+  return {value, static_cast<std::size_t>(end - begin), ScanOutcome::ok};
+}
+
+template <class Number>
+void expect_same_as_reference(const std::string& text) {
+  const Scanned<Number> expected = reference_scan<Number>(text);
+  const Scanned<Number> actual = scan_number<Number>(text);
+  ASSERT_EQ(expected.outcome, actual.outcome) << '"' << text << '"';
+  if (expected.outcome == ScanOutcome::no_digits) return;
+  ASSERT_EQ(expected.consumed, actual.consumed) << '"' << text << '"';
+  ASSERT_EQ(0, std::memcmp(&expected.value, &actual.value, sizeof(Number)))
+      << '"' << text << "\" expected " << expected.value << " got " << actual.value;
+}
+
+TEST(ScanNumbers, AgreeWithTheCLibraryOnRandomInput) {
+  std::mt19937_64 random(42);
+  const std::string alphabet = "0123456789012345678901234567890123456789.eE+- ";
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    const std::size_t length = 1 + random() % 24;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    expect_same_as_reference<int>(text);
+    expect_same_as_reference<float>(text);
+    expect_same_as_reference<double>(text);
+  }
+}
+
+TEST(ScanNumbers, RoundLongDigitStringsCorrectly) {
+  std::mt19937_64 random(7);
+  // Digits far beyond what is kept, halfway cases between two doubles and two floats, and
+  // values at the edges of both ranges.
+  std::vector<std::string> texts = {
+      "1." + std::string(2000, '0') + "1",
+      "0." + std::string(3000, '0') + "1e3000",
+      std::string(5000, '9'),
+      "9007199254740993",                     // 2^53 + 1: a tie between two doubles
+      "9007199254740993" + std::string(900, '0') + "1e-900",
+      "1.00000005960464477550",               // just above a tie between two floats
+      "1.000000059604644775390625",           // exactly the tie: to even
+      "2.4703282292062327e-324",              // half the smallest double
+      "2.4703282292062328e-324",
+      "1.401298464324817e-45",
+      "7.006492321624085e-46",
+      "7.006492321624086e-46",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "1.797693134862315807e308",
+      "3.40282356779733661637539395458142568447e38",
+  };
+  for (int i = 0; i < 2000; ++i) {
+    std::string text = std::to_string(random() % 10);
+    const std::size_t length = random() % 1200;
+    for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 2) text.insert(1 + random() % text.size() / 2, ".");
+    text += "e" + std::to_string(static_cast<int>(random() % 1400) - 1000);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    expect_same_as_reference<float>(text);
+    expect_same_as_reference<double>(text);
+  }
+}
+
+}  // namespace
+}  // namespace acpower

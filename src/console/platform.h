@@ -1,0 +1,35 @@
+// The console of the running process: its standard input and output, and the code set in
+// which its user reads text. The only unit that differs between POSIX systems and Windows.
+#ifndef ACPOWER_CONSOLE_PLATFORM_H_
+#define ACPOWER_CONSOLE_PLATFORM_H_
+
+#include "console/byte_stream.h"
+#include "console/text_encoder.h"
+
+namespace acpower {
+
+// Prepares the process's console for the run and puts back what it changed when destroyed.
+// A write to a closed pipe is then a failed write, not a signal that ends the process.
+class StandardConsole {
+ public:
+  StandardConsole();
+  StandardConsole(const StandardConsole&) = delete;
+  StandardConsole& operator=(const StandardConsole&) = delete;
+  ~StandardConsole();
+
+  ByteSource input();
+  ByteSink output();
+
+  // The encoder for the code set of the user's console: on POSIX systems that of the locale
+  // the environment names (LC_ALL, LC_CTYPE, LANG), on Windows UTF-8.
+  TextEncoder text_encoder() const;
+
+ private:
+#ifdef _WIN32
+  unsigned int saved_output_code_page_ = 0;
+#endif
+};
+
+}  // namespace acpower
+
+#endif  // ACPOWER_CONSOLE_PLATFORM_H_

@@ -1,0 +1,66 @@
+// Helpers shared by the tests: a dialogue over strings, and running the built program.
+#ifndef ACPOWER_TESTS_TEST_SUPPORT_H_
+#define ACPOWER_TESTS_TEST_SUPPORT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dialogue.h"
+
+namespace acpower::testing {
+
+// Input held in memory, handed out in chunks: each read gives at most one chunk (as a
+// terminal gives one line). At every read it records what had been written by then.
+class ScriptedInput {
+ public:
+  ScriptedInput(std::vector<std::string> chunks, const std::string& output);
+  explicit ScriptedInput(std::string_view all, const std::string& output);
+  ByteSource source();
+  // The output as it stood at each read of input, the last one included.
+  const std::vector<std::string>& output_at_reads() const { return output_at_reads_; }
+
+ private:
+  static std::size_t read(void* context, char* buffer, std::size_t capacity);
+  std::vector<std::string> chunks_;
+  std::size_t next_chunk_ = 0;
+  std::size_t offset_ = 0;
+  const std::string& output_;
+  std::vector<std::string> output_at_reads_;
+};
+
+ByteSink string_sink(std::string& output);
+
+// An in-process dialogue whose input is `input` and whose output collects in output().
+class StringDialogue {
+ public:
+  explicit StringDialogue(std::string_view input, TextEncoder encoder = TextEncoder{});
+  Dialogue& dialogue() { return dialogue_; }
+  // Everything written so far.
+  const std::string& output() {
+    dialogue_.flush();
+    return output_;
+  }
+
+ private:
+  std::string output_;
+  ScriptedInput input_;
+  Dialogue dialogue_;
+};
+
+struct ProcessResult {
+  std::string output;
+  int exit_status = -1;  // -1 when the process did not exit by itself
+};
+
+// Runs the built acpower with `input` on its standard input, the given arguments and only
+// the given environment; collects its standard output.
+ProcessResult run_program(const std::string& input, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment);
+
+std::string read_file(const std::string& path);
+
+}  // namespace acpower::testing
+
+#endif  // ACPOWER_TESTS_TEST_SUPPORT_H_

@@ -1,0 +1,98 @@
+// End-to-end runs of the built program: its whole standard output, byte for byte, and its
+// exit status, for scripted sessions under several console locales.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace acpower {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+
+const std::string TRANSCRIPTS = ACPOWER_TRANSCRIPTS;
+
+// The sessions: NAME.in is typed, NAME.out is what the program must write for it.
+const char* const SESSIONS[] = {
+    "final_total",
+    "one_line_of_values",
+    "text_after_last_value",
+    "empty_input",
+};
+
+std::vector<std::string> environment_for(const std::string& locale) {
+  return {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+}
+
+TEST(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {
+  for (const char* session : SESSIONS) {
+    const std::string input = read_file(TRANSCRIPTS + "/" + session + ".in");
+    const auto result = run_program(input, {}, environment_for("C.UTF-8"));
+    EXPECT_EQ(0, result.exit_status) << session;
+    EXPECT_EQ(read_file(TRANSCRIPTS + "/" + session + ".out"), result.output) << session;
+  }
+}
+
+TEST(Transcript, IgnoresArgumentsAndALocaleWithoutCyrillic) {
+  const std::string input = read_file(TRANSCRIPTS + "/final_total.in");
+  const std::string expected = read_file(TRANSCRIPTS + "/final_total.out");
+  const auto with_arguments = run_program(input, {"--help", "-x", "5"}, environment_for("C"));
+  EXPECT_EQ(0, with_arguments.exit_status);
+  EXPECT_EQ(expected, with_arguments.output);
+  const auto no_environment = run_program(input, {}, {});
+  EXPECT_EQ(0, no_environment.exit_status);
+  EXPECT_EQ(expected, no_environment.output);
+}
+
+std::string convert(const std::string& utf8, const char* code_set) {
+  const iconv_t converter = iconv_open(code_set, "UTF-8");
+  EXPECT_NE(reinterpret_cast<iconv_t>(-1), converter) << code_set;
+  std::string result(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out = result.data();
+  std::size_t out_left = result.size();
+  EXPECT_NE(static_cast<std::size_t>(-1), iconv(converter, &in, &in_left, &out, &out_left));
+  iconv_close(converter);
+  result.resize(result.size() - out_left);
+  return result;
+}
+
+// Builds the Russian locales in a private folder, so no system locale need be installed.
+const std::string& generated_locales() {
+  static const std::string folder = [] {
+    const std::string path = "/tmp/acpower-test-locales";
+    mkdir(path.c_str(), 0755);
+    for (const char* charmap : {"CP1251"}) {
+      const std::string target = path + "/ru_RU." + charmap;
+      struct stat existing;
+      if (stat((target + "/LC_CTYPE").c_str(), &existing) == 0) continue;
+      const std::string command = "localedef -i ru_RU -f " + std::string(charmap) + " " +
+                                  target + " >/dev/null 2>&1";
+      [[maybe_unused]] const int status = std::system(command.c_str());
+    }
+    return path;
+  }();
+  return folder;
+}
+
+TEST(Transcript, UnderCp1251LocaleWritesWindows1251) {
+  const std::vector<std::string> environment = {"LOCPATH=" + generated_locales(),
+                                                "LANG=ru_RU.CP1251"};
+  for (const char* session : SESSIONS) {
+    const std::string input = read_file(TRANSCRIPTS + "/" + session + ".in");
+    const auto result = run_program(input, {}, environment);
+    EXPECT_EQ(0, result.exit_status) << session;
+    EXPECT_EQ(convert(read_file(TRANSCRIPTS + "/" + session + ".out"), "CP1251"), result.output)
+        << session;
+  }
+}
+
+}  // namespace
+}  // namespace acpower

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,6 +50,20 @@ ByteSink string_sink(std::string& output) {
 StringDialogue::StringDialogue(std::string_view input, TextEncoder encoder)
     : input_(input, output_),
       dialogue_(input_.source(), string_sink(output_), std::move(encoder)) {}
+
+std::string run_stage(void (*stage)(Dialogue&, RoomGeometry&), std::string_view input,
+                      RoomGeometry& geometry) {
+  StringDialogue console(input);
+  stage(console.dialogue(), geometry);
+  return console.output();
+}
+
+std::string text_after(const std::string& output, std::string_view marker) {
+  const std::size_t at = output.rfind(marker);
+  EXPECT_NE(std::string::npos, at) << "never written: " << marker;
+  if (at == std::string::npos) return {};
+  return output.substr(at + marker.size());
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
+#include "model/room_geometry.h"
 
 namespace acpower::testing {
 
@@ -48,6 +49,14 @@ class StringDialogue {
   ScriptedInput input_;
   Dialogue dialogue_;
 };
+
+// Runs one stage of the dialogue over `input` and gives back everything it wrote.
+std::string run_stage(void (*stage)(Dialogue&, RoomGeometry&), std::string_view input,
+                      RoomGeometry& geometry);
+
+// What `output` holds after the last occurrence of `marker` (the whole of `output` when the
+// marker is empty). The test fails when the marker was never written.
+std::string text_after(const std::string& output, std::string_view marker);
 
 struct ProcessResult {
   std::string output;

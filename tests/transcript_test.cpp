@@ -20,9 +20,11 @@ const std::string TRANSCRIPTS = ACPOWER_TRANSCRIPTS;
 
 // The sessions: NAME.in is typed, NAME.out is what the program must write for it.
 const char* const SESSIONS[] = {
-    "final_total",
-    "one_line_of_values",
-    "text_after_last_value",
+    "typical",               // unshaded windows, a solid house, an office; values typed back
+    "other_branches",        // the other branch of every question; Q1 to Q5 on one line
+    "unrecognised_answers",  // answers no question takes; text after Q5 ends the final wait
+    "answer_typed_as_word",  // 'yes' for y: the number read after it fails the input
+    "input_ends_halfway",    // the rest of the script is written without waiting
     "empty_input",
 };
 
@@ -40,8 +42,8 @@ TEST(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {
 }
 
 TEST(Transcript, IgnoresArgumentsAndALocaleWithoutCyrillic) {
-  const std::string input = read_file(TRANSCRIPTS + "/final_total.in");
-  const std::string expected = read_file(TRANSCRIPTS + "/final_total.out");
+  const std::string input = read_file(TRANSCRIPTS + "/typical.in");
+  const std::string expected = read_file(TRANSCRIPTS + "/typical.out");
   const auto with_arguments = run_program(input, {"--help", "-x", "5"}, environment_for("C"));
   EXPECT_EQ(0, with_arguments.exit_status);
   EXPECT_EQ(expected, with_arguments.output);

@@ -5,7 +5,7 @@
 
 #include "console/platform.h"
 #include "model/room_geometry.h"
-#include "stages/final_total_stage.h"
+#include "stages/stages.h"
 
 namespace acpower {
 
@@ -33,6 +33,14 @@ int run_calculation() {
 int run_calculation(Dialogue& dialogue) {
   RoomGeometry geometry;
   dialogue.write_text(INTRODUCTION);
+  run_glazing_stage(dialogue, geometry);
+  run_walls_stage(dialogue, geometry);
+  run_air_stage(dialogue, geometry);
+  run_q1_summary_stage(dialogue, geometry);
+  run_occupants_stage(dialogue, geometry);
+  run_office_equipment_stage(dialogue, geometry);
+  run_kitchen_stage(dialogue, geometry);
+  run_heating_stage(dialogue, geometry);
   run_final_total_stage(dialogue, geometry);
   dialogue.flush();
   return 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/byte_stream.h"
@@ -83,6 +84,11 @@ class Dialogue {
   std::array<char, 8 * 1024> output_buffer_;
   std::size_t output_size_ = 0;
 };
+
+// Writes the texts one after another, as a menu is written: line by line, nothing between.
+inline void write_texts(Dialogue& dialogue, std::span<const std::string_view> texts) {
+  for (const std::string_view text : texts) dialogue.write_text(text);
+}
 
 }  // namespace acpower
 

@@ -16,6 +16,12 @@ struct RoomGeometry {
   float ceiling_height = 0; // metres
 };
 
+// The glazed area of all windows, in square metres: (width * height) * count, in double
+// precision and never rounded to float. The glazing and walls stages both compute it this way.
+inline double glazing_area(const RoomGeometry& geometry) {
+  return double{geometry.window_width} * geometry.window_height * geometry.window_count;
+}
+
 }  // namespace acpower
 
 #endif  // ACPOWER_MODEL_ROOM_GEOMETRY_H_

@@ -1,4 +1,4 @@
-#include "stages/final_total_stage.h"
+#include "stages/stages.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 namespace acpower {
 namespace {
 
+using testing::ProgramRun;
 using testing::read_file;
 using testing::run_program;
 
@@ -28,32 +29,36 @@ const char* const SESSIONS[] = {
     "empty_input",
 };
 
-std::vector<std::string> environment_for(const std::string& locale) {
-  return {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+std::string session_input(const char* session) {
+  return read_file(TRANSCRIPTS + "/" + session + ".in");
+}
+std::string session_output(const char* session) {
+  return read_file(TRANSCRIPTS + "/" + session + ".out");
 }
 
 TEST(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {
   for (const char* session : SESSIONS) {
-    const std::string input = read_file(TRANSCRIPTS + "/" + session + ".in");
-    const auto result = run_program(input, {}, environment_for("C.UTF-8"));
+    const auto result =
+        run_program({.input = session_input(session), .environment = {"LC_ALL=C.UTF-8"}});
     EXPECT_EQ(0, result.exit_status) << session;
-    EXPECT_EQ(read_file(TRANSCRIPTS + "/" + session + ".out"), result.output) << session;
+    EXPECT_EQ(session_output(session), result.output) << session;
   }
 }
 
 TEST(Transcript, IgnoresArgumentsAndALocaleWithoutCyrillic) {
-  const std::string input = read_file(TRANSCRIPTS + "/typical.in");
-  const std::string expected = read_file(TRANSCRIPTS + "/typical.out");
-  const auto with_arguments = run_program(input, {"--help", "-x", "5"}, environment_for("C"));
+  const std::string input = session_input("typical");
+  const std::string expected = session_output("typical");
+  const auto with_arguments = run_program(
+      {.input = input, .arguments = {"--help", "-x", "5"}, .environment = {"LC_ALL=C"}});
   EXPECT_EQ(0, with_arguments.exit_status);
   EXPECT_EQ(expected, with_arguments.output);
-  const auto no_environment = run_program(input, {}, {});
+  const auto no_environment = run_program({.input = input});
   EXPECT_EQ(0, no_environment.exit_status);
   EXPECT_EQ(expected, no_environment.output);
 }
 
-std::string convert(const std::string& utf8, const char* code_set) {
-  const iconv_t converter = iconv_open(code_set, "UTF-8");
+std::string convert(const std::string& utf8, const std::string& code_set) {
+  const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");
   EXPECT_NE(reinterpret_cast<iconv_t>(-1), converter) << code_set;
   std::string result(utf8.size(), '\0');
   char* in = const_cast<char*>(utf8.data());
@@ -66,17 +71,20 @@ std::string convert(const std::string& utf8, const char* code_set) {
   return result;
 }
 
+// The Russian code sets a console may use, by their names in the C library's charmaps.
+const char* const RUSSIAN_CODE_SETS[] = {"CP1251", "IBM866", "KOI8-R", "ISO-8859-5"};
+
 // Builds the Russian locales in a private folder, so no system locale need be installed.
 const std::string& generated_locales() {
   static const std::string folder = [] {
     const std::string path = "/tmp/acpower-test-locales";
     mkdir(path.c_str(), 0755);
-    for (const char* charmap : {"CP1251"}) {
-      const std::string target = path + "/ru_RU." + charmap;
+    for (const std::string code_set : RUSSIAN_CODE_SETS) {
+      const std::string target = path + "/ru_RU." + code_set;
       struct stat existing;
       if (stat((target + "/LC_CTYPE").c_str(), &existing) == 0) continue;
-      const std::string command = "localedef -i ru_RU -f " + std::string(charmap) + " " +
-                                  target + " >/dev/null 2>&1";
+      const std::string command =
+          "localedef -i ru_RU -f " + code_set + " " + target + " >/dev/null 2>&1";
       [[maybe_unused]] const int status = std::system(command.c_str());
     }
     return path;
@@ -84,15 +92,17 @@ const std::string& generated_locales() {
   return folder;
 }
 
-TEST(Transcript, UnderCp1251LocaleWritesWindows1251) {
-  const std::vector<std::string> environment = {"LOCPATH=" + generated_locales(),
-                                                "LANG=ru_RU.CP1251"};
-  for (const char* session : SESSIONS) {
-    const std::string input = read_file(TRANSCRIPTS + "/" + session + ".in");
-    const auto result = run_program(input, {}, environment);
-    EXPECT_EQ(0, result.exit_status) << session;
-    EXPECT_EQ(convert(read_file(TRANSCRIPTS + "/" + session + ".out"), "CP1251"), result.output)
-        << session;
+TEST(Transcript, UnderARussianLocaleWritesItsCodeSet) {
+  for (const std::string code_set : RUSSIAN_CODE_SETS) {
+    const std::vector<std::string> environment = {"LOCPATH=" + generated_locales(),
+                                                  "LANG=ru_RU." + code_set};
+    for (const char* session : SESSIONS) {
+      const auto result =
+          run_program({.input = session_input(session), .environment = environment});
+      EXPECT_EQ(0, result.exit_status) << session << " " << code_set;
+      EXPECT_EQ(convert(session_output(session), code_set), result.output)
+          << session << " " << code_set;
+    }
   }
 }
 

@@ -24,8 +24,7 @@ class Dialogue::InputCursor {
   explicit InputCursor(Dialogue& dialogue) : dialogue_(dialogue) {}
   int peek(std::size_t ahead) {
     if (!dialogue_.fill(ahead + 1)) return -1;
-    return static_cast<unsigned char>(
-        dialogue_.input_buffer_[dialogue_.input_begin_ + ahead]);
+    return static_cast<unsigned char>(dialogue_.input_buffer_[dialogue_.input_begin_ + ahead]);
   }
   void advance(std::size_t count) { dialogue_.input_begin_ += count; }
 

@@ -11,8 +11,8 @@ namespace acpower {
 namespace {
 
 using testing::ScriptedInput;
-using testing::StringDialogue;
 using testing::string_sink;
+using testing::StringDialogue;
 
 // One read of a sequence, and what it gives.
 struct Read {

@@ -14,8 +14,8 @@ constexpr int SIGNIFICANT_DIGITS = 6;
 
 NumberText format_number(std::int64_t value) {
   NumberText text;
-  const auto result = std::to_chars(text.chars_.data(),
-                                    text.chars_.data() + text.chars_.size(), value);
+  const auto result =
+      std::to_chars(text.chars_.data(), text.chars_.data() + text.chars_.size(), value);
   text.size_ = static_cast<std::size_t>(result.ptr - text.chars_.data());
   return text;
 }

@@ -72,7 +72,11 @@ TEST(NumberFormat, AgreesWithPrintfGeneralNotation) {
                                std::numeric_limits<double>::max(),
                                double{std::numeric_limits<float>::max()},
                                double{std::numeric_limits<float>::denorm_min()},
-                               9.999995e-5, 9.9999949e-5, 999999.49999, 99999.95, 0.00009999995};
+                               9.999995e-5,
+                               9.9999949e-5,
+                               999999.49999,
+                               99999.95,
+                               0.00009999995};
   for (double value : boundaries) {
     check(value);
     check(-value);

@@ -29,6 +29,10 @@ concept ByteCursor = requires(Cursor cursor, std::size_t count) {
   cursor.advance(count);
 };
 
+// The two types a typed real number is read into.
+template <class Real>
+concept RealNumber = std::same_as<Real, float> || std::same_as<Real, double>;
+
 constexpr bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
 // The digits of a decimal real number, collected in bounded memory however many are typed.
@@ -92,8 +96,7 @@ ScanOutcome scan_int(Cursor& in, int& value) {
 // Scans a float or double: an optional sign, decimal digits with at most one point (digits
 // on at least one side of it), then an optional exponent: e or E, an optional sign and
 // digits. An exponent letter not followed by digits is not part of the number.
-template <class Real, ByteCursor Cursor>
-  requires std::same_as<Real, float> || std::same_as<Real, double>
+template <RealNumber Real, ByteCursor Cursor>
 ScanOutcome scan_real(Cursor& in, Real& value) {
   DecimalNumber number;
   const int first = in.peek(0);
@@ -134,9 +137,8 @@ class StringCursor {
  public:
   explicit StringCursor(std::string_view bytes) : bytes_(bytes) {}
   int peek(std::size_t ahead) const {
-    return ahead < bytes_.size() - position_
-               ? static_cast<unsigned char>(bytes_[position_ + ahead])
-               : -1;
+    return ahead < bytes_.size() - position_ ? static_cast<unsigned char>(bytes_[position_ + ahead])
+                                             : -1;
   }
   void advance(std::size_t count) { position_ += count; }
   std::size_t position() const { return position_; }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
+
+#include "reference_scan.h"
 
 namespace acpower {
 namespace {
@@ -67,11 +66,11 @@ TEST(ScanDouble, TakesDigitsPointAndExponent) {
       {"5.", 5.0, 2, ScanOutcome::ok},
       {"-.5e3", -500.0, 5, ScanOutcome::ok},
       {"+1E-2", 0.01, 5, ScanOutcome::ok},
-      {"1e", 1.0, 1, ScanOutcome::ok},    // an exponent without digits stays unread
+      {"1e", 1.0, 1, ScanOutcome::ok},  // an exponent without digits stays unread
       {"1e+x", 1.0, 1, ScanOutcome::ok},
       {"1E-", 1.0, 1, ScanOutcome::ok},
       {"1..2", 1.0, 2, ScanOutcome::ok},
-      {"2,5", 2.0, 1, ScanOutcome::ok},  // a comma ends the number
+      {"2,5", 2.0, 1, ScanOutcome::ok},   // a comma ends the number
       {"0x10", 0.0, 1, ScanOutcome::ok},  // no hexadecimal
       {"0e999999999999999999999", 0.0, 23, ScanOutcome::ok},
       {"1e308", 1e308, 5, ScanOutcome::ok},
@@ -115,50 +114,18 @@ TEST(ScanFloat, RoundsOnceToSinglePrecisionAndKeepsItsRange) {
   }
 }
 
-// The C library's conversions in the C locale, on inputs whose characters give it no room
-// for hexadecimal, inf or nan: the reference for value, length and range.
-template <class Number>
-Scanned<Number> reference_scan(const std::string& text) {
-  const char* begin = text.c_str();
-  if (text.empty() || text[0] == ' ') return {0, 0, ScanOutcome::no_digits};  // C skips blanks
-  char* end = nullptr;
-  errno = 0;
-  Number value{};
-  if constexpr (std::is_same_v<Number, int>) {
-    const long long wide = std::strtoll(begin, &end, 10);
-    if (end == begin) return {0, 0, ScanOutcome::no_digits};
-    if (errno == ERANGE || wide < INT_MIN || wide > INT_MAX) {
-      return {0, static_cast<std::size_t>(end - begin), ScanOutcome::out_of_range};
-    }
-    value = static_cast<int>(wide);
-  } else {
-    if constexpr (std::is_same_v<Number, float>) {
-      value = std::strtof(begin, &end);
-    } else {
-      value = std::strtod(begin, &end);
-    }
-    if (end == begin) return {0, 0, ScanOutcome::no_digits};
-    if (errno == ERANGE && std::isinf(value)) {
-      return {0, static_cast<std::size_t>(end - begin), ScanOutcome::out_of_range};
-    }
-  }
-  return {value, static_cast<std::size_t>(end - begin), ScanOutcome::ok};
-}
-
 template <class Number>
 void expect_same_as_reference(const std::string& text) {
-  const Scanned<Number> expected = reference_scan<Number>(text);
+  const Scanned<Number> expected = testing::reference_scan<Number>(text);
   const Scanned<Number> actual = scan_number<Number>(text);
-  ASSERT_EQ(expected.outcome, actual.outcome) << '"' << text << '"';
-  if (expected.outcome == ScanOutcome::no_digits) return;
-  ASSERT_EQ(expected.consumed, actual.consumed) << '"' << text << '"';
-  ASSERT_EQ(0, std::memcmp(&expected.value, &actual.value, sizeof(Number)))
-      << '"' << text << "\" expected " << expected.value << " got " << actual.value;
+  ASSERT_TRUE(testing::same_as_reference(actual, expected))
+      << '"' << text << "\" expected " << expected.value << " (" << expected.consumed
+      << " bytes), got " << actual.value << " (" << actual.consumed << " bytes)";
 }
 
 TEST(ScanNumbers, AgreeWithTheCLibraryOnRandomInput) {
   std::mt19937_64 random(42);
-  const std::string alphabet = "0123456789012345678901234567890123456789.eE+- ";
+  const std::string alphabet = "0123456789012345678901234567890123456789.eE+- xin";
   for (int i = 0; i < 100000; ++i) {
     std::string text;
     const std::size_t length = 1 + random() % 24;
@@ -177,11 +144,11 @@ TEST(ScanNumbers, RoundLongDigitStringsCorrectly) {
       "1." + std::string(2000, '0') + "1",
       "0." + std::string(3000, '0') + "1e3000",
       std::string(5000, '9'),
-      "9007199254740993",                     // 2^53 + 1: a tie between two doubles
+      "9007199254740993",  // 2^53 + 1: a tie between two doubles
       "9007199254740993" + std::string(900, '0') + "1e-900",
-      "1.00000005960464477550",               // just above a tie between two floats
-      "1.000000059604644775390625",           // exactly the tie: to even
-      "2.4703282292062327e-324",              // half the smallest double
+      "1.00000005960464477550",      // just above a tie between two floats
+      "1.000000059604644775390625",  // exactly the tie: to even
+      "2.4703282292062327e-324",     // half the smallest double
       "2.4703282292062328e-324",
       "1.401298464324817e-45",
       "7.006492321624085e-46",

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -49,9 +50,22 @@ bool write_descriptor(void* context, const char* bytes, std::size_t size) {
 int standard_input_descriptor = STDIN_FILENO;
 int standard_output_descriptor = STDOUT_FILENO;
 
+// A standard descriptor the process was started without would be taken by the next file the
+// C library opens (a locale, a converter), and the dialogue would read or write that file. An
+// empty device in its place makes a closed input one that has ended, a closed output one that
+// takes everything.
+void occupy_if_closed(int descriptor, int mode) {
+  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return;
+  const int opened = ::open("/dev/null", mode);
+  if (opened >= 0 && opened != descriptor) ::close(opened);
+}
+
 }  // namespace
 
 StandardConsole::StandardConsole() {
+  occupy_if_closed(STDIN_FILENO, O_RDONLY);
+  occupy_if_closed(STDOUT_FILENO, O_WRONLY);
+  occupy_if_closed(STDERR_FILENO, O_WRONLY);
   // A closed pipe on the output must not end the run: the write fails and the script goes on.
   ::signal(SIGPIPE, SIG_IGN);
 }

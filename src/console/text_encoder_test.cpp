@@ -29,7 +29,7 @@ TEST(TextEncoder, ConvertsCyrillicToTheConsoleCodeSet) {
   const Case cases[] = {
       {"UTF-8", "\xD0\xA2\xD0\xBE\xD0\xBA Q1: \xD1\x91\xD0\xAF"},
       {"ANSI_X3.4-1968", "\xD0\xA2\xD0\xBE\xD0\xBA Q1: \xD1\x91\xD0\xAF"},  // C locale
-      {"ISO-8859-1", "\xD0\xA2\xD0\xBE\xD0\xBA Q1: \xD1\x91\xD0\xAF"},  // no Cyrillic in it
+      {"ISO-8859-1", "\xD0\xA2\xD0\xBE\xD0\xBA Q1: \xD1\x91\xD0\xAF"},      // no Cyrillic in it
       {"CP1251", "\xD2\xEE\xEA Q1: \xB8\xDF"},
       {"IBM866", "\x92\xAE\xAA Q1: \xF1\x9F"},
       {"KOI8-R", "\xF4\xCF\xCB Q1: \xA3\xF1"},
@@ -46,8 +46,11 @@ TEST(TextEncoder, ConvertsCyrillicToTheConsoleCodeSet) {
 TEST(TextEncoder, ShowsWhatTheCodeSetLacksAsAQuestionMark) {
   const TextEncoder encoder = TextEncoder::for_code_set("CP1251");
   EXPECT_EQ("\xC4?\xC0", encode_all(encoder, "Д中А", 16));
-  EXPECT_EQ("a?b", encode_all(encoder, "a\xFF" "b", 16));  // broken UTF-8
-  EXPECT_EQ("a?", encode_all(encoder, "a\xD0", 16));       // cut short
+  EXPECT_EQ("a?b", encode_all(encoder,
+                              "a\xFF"
+                              "b",
+                              16));                   // broken UTF-8
+  EXPECT_EQ("a?", encode_all(encoder, "a\xD0", 16));  // cut short
 }
 
 TEST(TextEncoder, DialogueWritesTextsInTheCodeSetAndNumbersInAscii) {

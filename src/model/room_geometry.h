@@ -8,12 +8,12 @@ namespace acpower {
 // once. A field whose read failed holds 0.
 struct RoomGeometry {
   int window_count = 0;
-  float window_height = 0;  // metres
-  float window_width = 0;   // metres
-  float room_length = 0;    // metres
-  float room_width = 0;     // metres
-  float floor_area = 0;     // square metres: room_width * room_length, rounded to float
-  float ceiling_height = 0; // metres
+  float window_height = 0;   // metres
+  float window_width = 0;    // metres
+  float room_length = 0;     // metres
+  float room_width = 0;      // metres
+  float floor_area = 0;      // square metres: room_width * room_length, rounded to float
+  float ceiling_height = 0;  // metres
 };
 
 // The glazed area of all windows, in square metres: (width * height) * count, in double

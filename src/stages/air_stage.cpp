@@ -26,8 +26,8 @@ constexpr double COMMERCIAL_CAPACITY = 19;
 }  // namespace
 
 void run_air_stage(Dialogue& dialogue, RoomGeometry& geometry) {
-  const float room_volume = to_stored_float(double{geometry.room_width} * geometry.room_length *
-                                            geometry.ceiling_height);
+  const float room_volume =
+      to_stored_float(double{geometry.room_width} * geometry.room_length * geometry.ceiling_height);
   dialogue.write_text(VOLUME_LABEL);
   dialogue.write_value(room_volume);
   dialogue.end_line();

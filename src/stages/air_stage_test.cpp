@@ -31,9 +31,9 @@ TEST(AirStage, WritesTheAirCapacityForThePremises) {
     std::string after_question;
   };
   const Case cases[] = {
-      {"10\n1\n", AIR_CAPACITY + "264"},   // residential or office: 6 W per cubic metre
-      {"10\n2\n", AIR_CAPACITY + "836"},   // shop, café, restaurant: 19
-      {"60\n1\n", AIR_CAPACITY + "-36"},   // more furniture than room
+      {"10\n1\n", AIR_CAPACITY + "264"},  // residential or office: 6 W per cubic metre
+      {"10\n2\n", AIR_CAPACITY + "836"},  // shop, café, restaurant: 19
+      {"60\n1\n", AIR_CAPACITY + "-36"},  // more furniture than room
       {"0\n1\n", AIR_CAPACITY + "324"},
       {"0\n2\n", AIR_CAPACITY + "1026"},
       {"10\n3\n", ""},

@@ -35,8 +35,7 @@ std::optional<ExtraValues<Value>> collect_extra_items(Dialogue& dialogue,
   return extra;
 }
 
-template std::optional<ExtraValues<int>> collect_extra_items(Dialogue&,
-                                                             const ExtraItemsSpec<int>&);
+template std::optional<ExtraValues<int>> collect_extra_items(Dialogue&, const ExtraItemsSpec<int>&);
 template std::optional<ExtraValues<double>> collect_extra_items(Dialogue&,
                                                                 const ExtraItemsSpec<double>&);
 

@@ -1,14 +1,14 @@
-#include "stages/stages.h"
-
 #include <string_view>
 
 #include "model/stored_float.h"
+#include "stages/stages.h"
 
 namespace acpower {
 
 namespace {
 
-constexpr std::string_view HEADING = "\n\nОкончательный расчет. \nВведите все значения Q, расчитанные ранее.";
+constexpr std::string_view HEADING =
+    "\n\nОкончательный расчет. \nВведите все значения Q, расчитанные ранее.";
 constexpr std::string_view Q1_PROMPT = "\nQ1: ";
 constexpr std::string_view Q2_PROMPT = "\nQ2: ";
 constexpr std::string_view Q3_PROMPT = "\nQ3: ";
@@ -41,8 +41,8 @@ void run_final_total_stage(Dialogue& dialogue, RoomGeometry& /*geometry*/) {
   dialogue.write_text(Q5_PROMPT);
   dialogue.read_float(entered_q5);
 
-  const float required_power = to_stored_float(double{entered_q2} + entered_q1 + entered_q3 +
-                                               entered_q4 + entered_q5);
+  const float required_power =
+      to_stored_float(double{entered_q2} + entered_q1 + entered_q3 + entered_q4 + entered_q5);
   dialogue.write_text(TOTAL_LABEL);
   dialogue.write_value(required_power);
 

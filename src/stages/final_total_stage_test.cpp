@@ -1,10 +1,9 @@
-#include "stages/stages.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "stages/stages.h"
 #include "test_support.h"
 
 namespace acpower {
@@ -26,12 +25,12 @@ TEST(FinalTotalStage, WritesTheSumOfTheTypedValues) {
   const Case cases[] = {
       {"300.5\n42\n75\n250\n200\nx\n", "867.5"},
       {"1 2 3 4 5\n", "15"},
-      {"0.1 0.2 0 0 0 .\n", "0.3"},     // floats added in double, rounded once
-      {"-5 1 1 1 1 q\n", "-1"},         // typed values are not checked
+      {"0.1 0.2 0 0 0 .\n", "0.3"},  // floats added in double, rounded once
+      {"-5 1 1 1 1 q\n", "-1"},      // typed values are not checked
       {"123456.7 0 0 0 0 q\n", "123457"},
       {"999999.7 0 0 0 0 q\n", "1e+06"},
-      {"3e38 3e38 0 0 0 q\n", "inf"},   // beyond the float range
-      {"1.5 2.5\n", "4"},               // the input ends: the rest count as 0
+      {"3e38 3e38 0 0 0 q\n", "inf"},  // beyond the float range
+      {"1.5 2.5\n", "4"},              // the input ends: the rest count as 0
       {"", "0"},
   };
   for (const Case& c : cases) {

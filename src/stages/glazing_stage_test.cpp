@@ -21,9 +21,9 @@ TEST(GlazingStage, WritesTheSolarGainForTheShadingAnswer) {
     std::string after_question;
   };
   const Case cases[] = {
-      {"2\n1.5\n1.2\n198\nn\n", SOLAR_GAIN + "712.8"},  // unshaded: rounded to float
+      {"2\n1.5\n1.2\n198\nn\n", SOLAR_GAIN + "712.8"},    // unshaded: rounded to float
       {"2\n1.5\n1.2\n198\ny\n", SOLAR_GAIN + "509.143"},  // shaded: divided by 1.4, a double
-      {"2\n1.5\n1.2\n198\nY\n", ""},  // only lower-case y and n are answers
+      {"2\n1.5\n1.2\n198\nY\n", ""},                      // only lower-case y and n are answers
       {"2\n1.5\n1.2\n198\nN\n", ""},
       {"2\n1.5\n1.2\n198\nд\n", ""},
       {"2\n1.5\n1.2\n4\nn\n", SOLAR_GAIN + "14.4"},  // a menu line number is taken as the flux

@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view HEADING = "\nСчитаем Q5 (теплопоступления от отопления)";
 constexpr std::string_view HEATING_SEASON_QUESTION =
     "\nСобираетесь ли вы пользоваться кондиционером во время отопительного \nсезона? (y/n) ";
-constexpr std::string_view Q5_LABEL = "\n _________________ Q5 (теплопоступление от отопления (Вт))= ";
+constexpr std::string_view Q5_LABEL =
+    "\n _________________ Q5 (теплопоступление от отопления (Вт))= ";
 
 // The heating's gain in W per square metre of floor.
 constexpr double HEATING_FLUX = 100;

@@ -31,10 +31,11 @@ TEST(HeatingStage, CountsTheFloorOnlyInTheHeatingSeason) {
   for (const Case& c : cases) {
     RoomGeometry geometry;
     geometry.floor_area = c.floor_area;
-    EXPECT_EQ("\nСчитаем Q5 (теплопоступления от отопления)\nСобираетесь ли вы пользоваться "
-              "кондиционером во время отопительного \nсезона? (y/n) " +
-                  c.result,
-              run_stage(run_heating_stage, c.input, geometry))
+    EXPECT_EQ(
+        "\nСчитаем Q5 (теплопоступления от отопления)\nСобираетесь ли вы пользоваться "
+        "кондиционером во время отопительного \nсезона? (y/n) " +
+            c.result,
+        run_stage(run_heating_stage, c.input, geometry))
         << c.input;
   }
 }

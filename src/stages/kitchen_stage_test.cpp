@@ -42,8 +42,7 @@ TEST(KitchenStage, ShowsTheStoveGainForTheHoodAnswer) {
   };
   for (const Case& c : cases) {
     RoomGeometry geometry;
-    EXPECT_EQ(c.stove_line, stove_line(run_stage(run_kitchen_stage, c.input, geometry)))
-        << c.input;
+    EXPECT_EQ(c.stove_line, stove_line(run_stage(run_kitchen_stage, c.input, geometry))) << c.input;
   }
 }
 

@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 9> ACTIVITY_MENU = {
 constexpr std::string_view ACTIVITY_PROMPT =
     "\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая соответсвует Вашему \nтипу работы в "
     "помещении: ";
-constexpr std::string_view PEOPLE_PROMPT = "\nВведите количество человек, находящихся в помещении: ";
+constexpr std::string_view PEOPLE_PROMPT =
+    "\nВведите количество человек, находящихся в помещении: ";
 constexpr std::string_view Q2_LABEL = "\n _________________  Q2 = ";
 
 }  // namespace

@@ -52,12 +52,11 @@ void run_q1_summary_stage(Dialogue& dialogue, RoomGeometry& geometry) {
   dialogue.read_float(entered_lighting_gain);
 
   // Only a lighting gain strictly larger than the glazing gain takes its place.
-  const float q1 =
-      entered_lighting_gain > entered_glazing_gain
-          ? to_stored_float(double{entered_air_capacity} + entered_wall_gain +
-                            entered_lighting_gain)
-          : to_stored_float(double{entered_glazing_gain} + entered_wall_gain +
-                            entered_air_capacity);
+  const float q1 = entered_lighting_gain > entered_glazing_gain
+                       ? to_stored_float(double{entered_air_capacity} + entered_wall_gain +
+                                         entered_lighting_gain)
+                       : to_stored_float(double{entered_glazing_gain} + entered_wall_gain +
+                                         entered_air_capacity);
   dialogue.write_text(Q1_LABEL);
   dialogue.write_value(q1);
   dialogue.write_text(RULER_LONG);

@@ -17,14 +17,10 @@ constexpr std::string_view CEILING_HEIGHT_PROMPT = "\n\nВведите высо�
 constexpr std::string_view WALLS_HEADING = "\nСчитаем теплопоступление от стен.";
 // The user types the flux in brackets, in W per square metre, never the line number.
 constexpr std::array<std::string_view, 9> WALL_MENU = {
-    "\nВыбирите ориентацию стен помещения:",
-    "\n1) Северная ориентация (19 Вт/кв.м)",
-    "\n2) Северо-западная ориентация (30 Вт/кв.м)",
-    "\n3) Северо-восточная ориентация (34 Вт/кв.м)",
-    "\n4) Южная ориентация (36 Вт/кв.м)",
-    "\n5) Юго-западная ориентация (47 Вт/кв.м)",
-    "\n6) Юго-восточная ориентация (40 Вт/кв.м)",
-    "\n7) Западная ориентация (43 Вт/кв.м)",
+    "\nВыбирите ориентацию стен помещения:",        "\n1) Северная ориентация (19 Вт/кв.м)",
+    "\n2) Северо-западная ориентация (30 Вт/кв.м)", "\n3) Северо-восточная ориентация (34 Вт/кв.м)",
+    "\n4) Южная ориентация (36 Вт/кв.м)",           "\n5) Юго-западная ориентация (47 Вт/кв.м)",
+    "\n6) Юго-восточная ориентация (40 Вт/кв.м)",   "\n7) Западная ориентация (43 Вт/кв.м)",
     "\n8) Восточная ориентация (40 Вт/кв.м)",
 };
 constexpr std::string_view WALL_VALUE_PROMPT =
@@ -60,10 +56,9 @@ void run_walls_stage(Dialogue& dialogue, RoomGeometry& geometry) {
   dialogue.read_float(wall_value);
 
   // Two lengths and one width of wall (not the whole perimeter), and the floor and ceiling.
-  const double wall_base_gain =
-      (double{geometry.room_length} * 2 + geometry.room_width) * geometry.ceiling_height *
-          BASE_FLUX +
-      2 * double{geometry.floor_area} * BASE_FLUX;
+  const double wall_base_gain = (double{geometry.room_length} * 2 + geometry.room_width) *
+                                    geometry.ceiling_height * BASE_FLUX +
+                                2 * double{geometry.floor_area} * BASE_FLUX;
   // The wall along the room's width, less its windows.
   const double exposed_wall_area =
       double{geometry.room_width} * geometry.ceiling_height - glazing_area(geometry);

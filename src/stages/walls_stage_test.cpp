@@ -67,9 +67,8 @@ TEST(WallsStage, WritesAndKeepsTheFloorArea) {
     const std::string output = run_stage(run_walls_stage, c.input, geometry);
     EXPECT_EQ(c.floor_area, geometry.floor_area) << c.input;
     // The area stands right after its label; the ceiling prompt follows after an empty line.
-    EXPECT_NE(std::string::npos,
-              output.find(std::string("\nПлощадь помещения (кв.м.) = ") + c.shown +
-                          "\n\nВведите высоту потолка (в метрах): "))
+    EXPECT_NE(std::string::npos, output.find(std::string("\nПлощадь помещения (кв.м.) = ") +
+                                             c.shown + "\n\nВведите высоту потолка (в метрах): "))
         << c.input;
   }
 }

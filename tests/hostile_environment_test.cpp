@@ -1,0 +1,102 @@
+// The built program in the environments a user can put it in: outputs that take nothing,
+// inputs that cannot be read or hold odd bytes, and a flood of blank lines. Every run ends by
+// itself with exit status 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace acpower {
+namespace {
+
+using testing::ProgramRun;
+using testing::read_file;
+using testing::run_program;
+
+const std::string TRANSCRIPTS = ACPOWER_TRANSCRIPTS;
+const std::string TYPICAL_INPUT = read_file(TRANSCRIPTS + "/typical.in");
+const std::string TYPICAL_OUTPUT = read_file(TRANSCRIPTS + "/typical.out");
+const std::string EMPTY_INPUT_OUTPUT = read_file(TRANSCRIPTS + "/empty_input.out");
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(std::string::npos, at) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(HostileEnvironment, OutputThatTakesNothingDoesNotEndTheRun) {
+  // A reader that leaves after 100 bytes, like `acpower < session | head -c 100`.
+  const auto closed_early = run_program({.input = TYPICAL_INPUT, .output_limit = 100});
+  EXPECT_EQ(0, closed_early.signal);
+  EXPECT_EQ(0, closed_early.exit_status);
+  EXPECT_EQ(TYPICAL_OUTPUT.substr(0, 100), closed_early.output);
+
+  const auto full_device =
+      run_program({.input = TYPICAL_INPUT, .output_kind = ProgramRun::Output::full_device});
+  EXPECT_EQ(0, full_device.signal);
+  EXPECT_EQ(0, full_device.exit_status);
+}
+
+TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
+  for (const auto kind : {ProgramRun::Input::closed, ProgramRun::Input::directory}) {
+    const auto result = run_program({.input_kind = kind});
+    EXPECT_EQ(0, result.exit_status);
+    EXPECT_EQ(EMPTY_INPUT_OUTPUT, result.output);
+  }
+}
+
+TEST(HostileEnvironment, OddBytesInTheInputAreTakenAsTyped) {
+  const std::string unshaded_line =
+      "\nТЕПЛОПОСТУПЛЕНИЕ ОТ СОЛНЕЧНОЙ РАДИАЦИИ ЧЕРЕЗ ОСТЕКЛЕНИЕ: 712.8";
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      // Carriage returns are blank space: Windows line ends change nothing.
+      {replaced(TYPICAL_INPUT, "\n", "\r\n"), TYPICAL_OUTPUT},
+      // A NUL byte or a byte that is not UTF-8 is an answer no question takes...
+      {replaced(TYPICAL_INPUT, "198\nn\n", "198\n" + std::string(1, '\0') + "\n"),
+       replaced(TYPICAL_OUTPUT, unshaded_line, "")},
+      {replaced(TYPICAL_INPUT, "198\nn\n", "198\n\xFF\n"),
+       replaced(TYPICAL_OUTPUT, unshaded_line, "")},
+      // ...and no number: the input fails there, and the rest is written without waiting.
+      {std::string(1, '\0') + TYPICAL_INPUT, EMPTY_INPUT_OUTPUT},
+      {"\xD0\xB4\xFF\xFE" + TYPICAL_INPUT, EMPTY_INPUT_OUTPUT},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_program({.input = c.input});
+    EXPECT_EQ(0, result.exit_status);
+    EXPECT_EQ(c.output, result.output);
+  }
+}
+
+TEST(HostileEnvironment, AFloodOfBlankLinesCostsNoMemory) {
+  // 100 MB of blank lines before the first answer, streamed from a file.
+  const std::string path = ::testing::TempDir() + "acpower-blank-lines.in";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    const std::string lines(1 << 20, '\n');
+    for (int megabyte = 0; megabyte < 100; ++megabyte) {
+      ASSERT_EQ(lines.size(), std::fwrite(lines.data(), 1, lines.size(), file));
+    }
+    ASSERT_EQ(TYPICAL_INPUT.size(),
+              std::fwrite(TYPICAL_INPUT.data(), 1, TYPICAL_INPUT.size(), file));
+    std::fclose(file);
+  }
+  const auto flooded = run_program({.input_path = path, .input_kind = ProgramRun::Input::file});
+  std::remove(path.c_str());
+  const auto normal = run_program({.input = TYPICAL_INPUT});
+  EXPECT_EQ(0, flooded.exit_status);
+  EXPECT_EQ(TYPICAL_OUTPUT, flooded.output);
+  // The same peak as a normal run, give or take a few pages.
+  EXPECT_LE(flooded.peak_memory_kb, normal.peak_memory_kb + 256)
+      << "normal run: " << normal.peak_memory_kb << " KB";
+}
+
+}  // namespace
+}  // namespace acpower

@@ -1,0 +1,162 @@
+// The built program on a real terminal (a pseudo-terminal), used as a person would: it shows
+// each prompt and waits; an empty line keeps it waiting; each typed line moves it on.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/run_calculation.h"
+#include "test_support.h"
+
+namespace acpower {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The terminal turns each line end into a carriage return and a line feed.
+std::string as_on_terminal(const std::string& text) {
+  std::string shown;
+  for (const char byte : text) {
+    if (byte == '\n') shown += '\r';
+    shown += byte;
+  }
+  return shown;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start + 1));
+    start = end + 1;
+  }
+  return lines;
+}
+
+class Terminal {
+ public:
+  Terminal() {
+    termios settings{};
+    cfmakeraw(&settings);
+    // A canonical terminal that hands over a line at a time, without echoing what is typed,
+    // so that the screen holds only what the program writes.
+    settings.c_lflag = ICANON;
+    settings.c_oflag = OPOST | ONLCR;
+    settings.c_iflag = ICRNL;
+    settings.c_cflag = CS8 | CREAD;
+    std::vector<std::string> argv_strings{ACPOWER_BINARY};
+    std::vector<std::string> env_strings = testing::program_environment({"LC_ALL=C.UTF-8"});
+    std::vector<char*> argv = testing::pointers_to(argv_strings);
+    std::vector<char*> envp = testing::pointers_to(env_strings);
+    child_ = forkpty(&terminal_, nullptr, &settings, nullptr);
+    if (child_ == 0) {
+      execve(ACPOWER_BINARY, argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (child_ > 0 && !exited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+  }
+
+  bool started() const { return child_ > 0; }
+  const std::string& screen() const { return screen_; }
+
+  // Collects what the program writes until the screen shows `expected`, it has written
+  // something else, or `patience` has passed. Gives the screen's final state.
+  const std::string& wait_for(const std::string& expected, std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (screen_ != expected && expected.starts_with(screen_)) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) break;
+    }
+    return screen_;
+  }
+
+  void type(const std::string& line) {
+    ASSERT_EQ(static_cast<ssize_t>(line.size()), write(terminal_, line.data(), line.size()));
+  }
+
+  // Reads to the end of the program's output and gives its exit status, -1 if none.
+  int exit_status() {
+    while (read_some(10000)) {
+    }
+    int status = 0;
+    if (waitpid(child_, &status, 0) != child_) return -1;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  bool read_some(int timeout_ms) {
+    pollfd ready{terminal_, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t count = read(terminal_, buffer, sizeof buffer);
+    if (count <= 0) return false;  // the program has closed the terminal
+    screen_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+  }
+
+  int terminal_ = -1;
+  pid_t child_ = -1;
+  bool exited_ = false;
+  std::string screen_;
+};
+
+TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
+  const std::string input = testing::read_file(std::string(ACPOWER_TRANSCRIPTS) + "/typical.in");
+  const std::vector<std::string> lines = lines_of(input);
+  // What stands on the screen whenever the program waits for a line, the same run in-process.
+  std::string in_process_output;
+  testing::ScriptedInput scripted(lines, in_process_output);
+  {
+    Dialogue dialogue(scripted.source(), testing::string_sink(in_process_output));
+    run_calculation(dialogue);
+  }
+  const std::vector<std::string>& screens = scripted.output_at_reads();
+  ASSERT_EQ(lines.size(), screens.size());  // one wait for each line
+  // Each wait comes after a prompt, which ends with a blank (and a line end where the answer
+  // goes on the next line), and everything up to it is on the screen.
+  const std::string expected_output =
+      testing::read_file(std::string(ACPOWER_TRANSCRIPTS) + "/typical.out");
+  for (const std::string& screen : screens) {
+    EXPECT_TRUE(expected_output.starts_with(screen));
+    EXPECT_TRUE(screen.ends_with(" ") || screen.ends_with(" \n")) << screen;
+  }
+
+  Terminal terminal;
+  ASSERT_TRUE(terminal.started());
+  const auto patience = std::chrono::seconds(20);
+  // Nothing typed yet, and the first prompt is already on the screen.
+  ASSERT_EQ(as_on_terminal(screens[0]), terminal.wait_for(as_on_terminal(screens[0]), patience));
+  // An empty line answers nothing: the program writes nothing and keeps waiting.
+  terminal.type("\n");
+  terminal.type("   \n");
+  EXPECT_EQ(as_on_terminal(screens[0]),
+            terminal.wait_for(as_on_terminal(screens[0]) + "?", std::chrono::milliseconds(300)));
+  // Each line moves the dialogue on to the next prompt; the last one ends the final wait.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    terminal.type(lines[i]);
+    if (i + 1 < lines.size()) {
+      const std::string next = as_on_terminal(screens[i + 1]);
+      ASSERT_EQ(next, terminal.wait_for(next, patience)) << "after typing " << lines[i];
+    }
+  }
+  EXPECT_EQ(0, terminal.exit_status());
+  EXPECT_EQ(as_on_terminal(expected_output), terminal.screen());
+}
+
+}  // namespace
+}  // namespace acpower

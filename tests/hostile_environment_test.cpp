@@ -93,8 +93,9 @@ TEST(HostileEnvironment, AFloodOfBlankLinesCostsNoMemory) {
   const auto normal = run_program({.input = TYPICAL_INPUT});
   EXPECT_EQ(0, flooded.exit_status);
   EXPECT_EQ(TYPICAL_OUTPUT, flooded.output);
-  // The same peak as a normal run, give or take a few pages.
-  EXPECT_LE(flooded.peak_memory_kb, normal.peak_memory_kb + 256)
+  // The same peak as a normal run, give or take a few pages (a sanitizer runtime takes a few
+  // more in a longer run); collecting the input would add a hundred megabytes.
+  EXPECT_LE(flooded.peak_memory_kb, normal.peak_memory_kb + 1024)
       << "normal run: " << normal.peak_memory_kb << " KB";
 }
 

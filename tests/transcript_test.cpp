@@ -2,6 +2,8 @@
 // exit status, for scripted sessions under several console locales.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -103,6 +105,25 @@ TEST(Transcript, UnderARussianLocaleWritesItsCodeSet) {
       EXPECT_EQ(convert(session_output(session), code_set), result.output)
           << session << " " << code_set;
     }
+  }
+}
+
+// Where the name "Russian" that the program sets names a real locale (here ru_RU.KOI8-R, with a
+// comma for the decimal separator), neither the texts nor the numbers change.
+TEST(Transcript, ARealRussianLocaleChangesNeitherTextsNorNumbers) {
+  setenv("LOCPATH", generated_locales().c_str(), 1);
+  const locale_t russian = newlocale(LC_ALL_MASK, "Russian", static_cast<locale_t>(0));
+  unsetenv("LOCPATH");
+  ASSERT_NE(static_cast<locale_t>(0), russian) << "the name Russian names no locale here";
+  EXPECT_STREQ(",", nl_langinfo_l(RADIXCHAR, russian));
+  freelocale(russian);
+
+  for (const char* session : SESSIONS) {
+    const auto result =
+        run_program({.input = session_input(session),
+                     .environment = {"LOCPATH=" + generated_locales(), "LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(0, result.exit_status) << session;
+    EXPECT_EQ(session_output(session), result.output) << session;
   }
 }
 

@@ -14,6 +14,7 @@
 
 namespace acpower {
 
+#ifdef ACPOWER_HAVE_ICONV
 namespace {
 
 // Code sets that hold the Russian alphabet, by the names the C library gives them.
@@ -36,6 +37,7 @@ std::size_t undecodable_length(std::string_view text) {
 }
 
 }  // namespace
+#endif
 
 TextEncoder TextEncoder::for_code_set(std::string_view code_set) {
   TextEncoder encoder;

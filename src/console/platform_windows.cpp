@@ -1,0 +1,53 @@
+#include <windows.h>
+
+#include "console/platform.h"
+
+namespace acpower {
+
+namespace {
+
+std::size_t read_handle(void* context, char* buffer, std::size_t capacity) {
+  const HANDLE handle = GetStdHandle(*static_cast<const DWORD*>(context));
+  DWORD count = 0;
+  const DWORD wanted = capacity > MAXDWORD ? MAXDWORD : static_cast<DWORD>(capacity);
+  // A closed pipe, a missing handle or Ctrl+Z at the console all end the input.
+  if (!ReadFile(handle, buffer, wanted, &count, nullptr)) return 0;
+  return count;
+}
+
+// Writes the bytes as they are: no carriage return is added before a line feed, so the output
+// is the same as on any other system.
+bool write_handle(void* context, const char* bytes, std::size_t size) {
+  const HANDLE handle = GetStdHandle(*static_cast<const DWORD*>(context));
+  while (size > 0) {
+    const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    DWORD count = 0;
+    if (!WriteFile(handle, bytes, wanted, &count, nullptr) || count == 0) return false;
+    bytes += count;
+    size -= count;
+  }
+  return true;
+}
+
+DWORD standard_input_handle = STD_INPUT_HANDLE;
+DWORD standard_output_handle = STD_OUTPUT_HANDLE;
+
+}  // namespace
+
+StandardConsole::StandardConsole() {
+  // The console shows UTF-8 while the program runs; the user's code page comes back at exit.
+  saved_output_code_page_ = GetConsoleOutputCP();
+  if (saved_output_code_page_ != 0) SetConsoleOutputCP(CP_UTF8);
+}
+
+StandardConsole::~StandardConsole() {
+  if (saved_output_code_page_ != 0) SetConsoleOutputCP(saved_output_code_page_);
+}
+
+ByteSource StandardConsole::input() { return {read_handle, &standard_input_handle}; }
+
+ByteSink StandardConsole::output() { return {write_handle, &standard_output_handle}; }
+
+TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
+
+}  // namespace acpower

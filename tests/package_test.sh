@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Checks both ways to install acpower: `cmake --install` into a fresh prefix, and the Debian
+# package. As root the package is installed for real (apt-get resolves what it depends on),
+# `acpower` is run from PATH and the package is removed again; otherwise it is unpacked into a
+# scratch folder and run from there. Expects the release build and the package to exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+session=tests/transcripts/typical
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+check_run() {  # the program at $1 runs the typical session byte for byte, with status 0
+  "$1" < "$session.in" > "$scratch/out"
+  cmp "$session.out" "$scratch/out"
+}
+
+cmake --install build/release --prefix "$scratch/prefix" > /dev/null
+test -f "$scratch/prefix/share/man/man1/acpower.1"
+check_run "$scratch/prefix/bin/acpower"
+echo "cmake --install: bin/acpower and share/man/man1/acpower.1 installed; the session runs"
+
+package=$(ls build/package/acpower_*.deb)
+if [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > /dev/null
+  test -f /usr/share/man/man1/acpower.1
+  check_run "$(command -v acpower)"
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq acpower > /dev/null
+  echo "$package: installed with apt-get; acpower runs from PATH; removed again"
+else
+  dpkg-deb -x "$package" "$scratch/root"
+  test -f "$scratch/root/usr/share/man/man1/acpower.1"
+  PATH="$scratch/root/usr/bin:$PATH" check_run acpower
+  echo "$package: unpacked (not root: no system install); acpower runs from its bin folder"
+fi

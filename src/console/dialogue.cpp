@@ -11,9 +11,21 @@ namespace acpower {
 
 namespace {
 
+// Blank, tab, line feed, vertical tab, form feed and carriage return (codes 9 to 13).
 constexpr bool is_whitespace(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\v' ||
-         byte == '\f';
+  const auto code = static_cast<unsigned char>(byte);
+  return (code == ' ') | (static_cast<unsigned char>(code - '\t') <= '\r' - '\t');
+}
+
+// Whether all bytes of a block are whitespace. It has no early exit, so the compiler tests
+// many bytes per instruction: a flood of blank lines is skipped at memory speed.
+constexpr std::size_t WHITESPACE_BLOCK = 256;
+bool all_whitespace(const char* block) {
+  unsigned char other = 0;  // becomes 1 at a byte that is not whitespace
+  for (std::size_t i = 0; i < WHITESPACE_BLOCK; ++i) {
+    other |= static_cast<unsigned char>(!is_whitespace(block[i]));
+  }
+  return other == 0;
 }
 
 }  // namespace
@@ -106,6 +118,10 @@ char Dialogue::read_answer() {
 
 bool Dialogue::skip_whitespace() {
   for (;;) {
+    while (input_end_ - input_begin_ >= WHITESPACE_BLOCK &&
+           all_whitespace(&input_buffer_[input_begin_])) {
+      input_begin_ += WHITESPACE_BLOCK;
+    }
     while (input_begin_ < input_end_ && is_whitespace(input_buffer_[input_begin_])) {
       ++input_begin_;
     }

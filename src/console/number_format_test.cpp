@@ -67,16 +67,13 @@ TEST(NumberFormat, AgreesWithPrintfGeneralNotation) {
     std::snprintf(expected, sizeof expected, "%.6g", value);
     ASSERT_EQ(std::string(expected), formatted(value)) << "bits of " << value;
   };
-  const double boundaries[] = {std::numeric_limits<double>::min(),
-                               std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::max(),
-                               double{std::numeric_limits<float>::max()},
-                               double{std::numeric_limits<float>::denorm_min()},
-                               9.999995e-5,
-                               9.9999949e-5,
-                               999999.49999,
-                               99999.95,
-                               0.00009999995};
+  const double boundaries[] = {
+      std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::max(), double{std::numeric_limits<float>::max()},
+      double{std::numeric_limits<float>::denorm_min()}, 9.999995e-5, 9.9999949e-5, 999999.49999,
+      99999.95, 0.00009999995,
+      // Exact ties at the sixth digit, both ways of rounding to even.
+      100000.5, 100001.5, 1234565.0, 1234575.0, 9999995.0, 0x1.0p-1022 * 1234565, 0x1.8p+1000};
   for (double value : boundaries) {
     check(value);
     check(-value);

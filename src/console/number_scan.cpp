@@ -1,7 +1,12 @@
 #include "console/number_scan.h"
 
 #include <charconv>
-#include <system_error>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "console/platform.h"
 
 namespace acpower {
 
@@ -32,6 +37,35 @@ void DecimalNumber::add_exponent_digit(int digit) {
   if (exponent_ < EXPONENT_LIMIT) exponent_ = exponent_ * 10 + digit;
 }
 
+namespace {
+
+// Powers of ten that the type holds exactly.
+constexpr std::array<double, 23> DOUBLE_POWERS_OF_TEN = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<float, 11> FLOAT_POWERS_OF_TEN = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+constexpr const auto& powers_of_ten(float) { return FLOAT_POWERS_OF_TEN; }
+constexpr const auto& powers_of_ten(double) { return DOUBLE_POWERS_OF_TEN; }
+
+// digits * 10^exponent, correctly rounded, when the digits and the power of ten are exact in
+// the type: the one operation then rounds once. Nothing otherwise.
+template <class Real>
+std::optional<Real> convert_exactly(std::uint64_t digits, std::int64_t exponent) {
+  constexpr auto& POWERS = powers_of_ten(Real{});
+  constexpr std::uint64_t EXACT_LIMIT = std::uint64_t{1} << std::numeric_limits<Real>::digits;
+  const auto largest_power = static_cast<std::int64_t>(POWERS.size()) - 1;
+  if (digits > EXACT_LIMIT || exponent < -largest_power || exponent > largest_power) {
+    return std::nullopt;
+  }
+  const auto whole = static_cast<Real>(digits);
+  return exponent < 0 ? whole / POWERS[static_cast<std::size_t>(-exponent)]
+                      : whole * POWERS[static_cast<std::size_t>(exponent)];
+}
+
+}  // namespace
+
 ScanOutcome DecimalNumber::convert(float& value) const { return convert_to(value); }
 ScanOutcome DecimalNumber::convert(double& value) const { return convert_to(value); }
 
@@ -55,23 +89,30 @@ ScanOutcome DecimalNumber::convert_to(Real& value) const {
     return ScanOutcome::ok;
   }
 
+  // Most typed numbers have few digits and a small exponent. Then the integer of the digits
+  // and the power of ten are both exact in the type, and one multiplication or division
+  // rounds correctly.
+  if (!dropped_non_zero_ && kept_count_ <= 19) {
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < kept_count_; ++i) {
+      digits = digits * 10 + static_cast<std::uint64_t>(kept_digits_[i] - '0');
+    }
+    if (const auto exact = convert_exactly<Real>(digits, exponent)) {
+      value = negative_ ? -*exact : *exact;
+      return ScanOutcome::ok;
+    }
+  }
+
+  // Otherwise the C library rounds the digits, written out as "[-]DIGITSeEXPONENT".
   std::array<char, MAX_KEPT_DIGITS + 32> text;
   char* end = text.data();
   if (negative_) *end++ = '-';
   for (std::size_t i = 0; i < kept_count_; ++i) *end++ = kept_digits_[i];
   if (dropped_non_zero_) *end++ = '1';
   *end++ = 'e';
-  end = std::to_chars(end, text.data() + text.size(), exponent).ptr;
-
-  Real converted{};
-  const auto result = std::from_chars(text.data(), end, converted);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large for the type, or so small that it rounds to zero.
-    if (leading_power >= 0) return ScanOutcome::out_of_range;
-    value = zero;
-    return ScanOutcome::ok;
-  }
-  value = converted;
+  end = std::to_chars(end, text.data() + text.size() - 1, exponent).ptr;
+  *end = '\0';
+  if (!decimal_to_binary(text.data(), value)) return ScanOutcome::out_of_range;
   return ScanOutcome::ok;
 }
 

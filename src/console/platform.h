@@ -1,5 +1,6 @@
 // The console of the running process: its standard input and output, and the code set in
-// which its user reads text. The only unit that differs between POSIX systems and Windows.
+// which its user reads text; and the C library's exact conversion of decimal numbers. The only
+// unit that differs between POSIX systems and Windows.
 #ifndef ACPOWER_CONSOLE_PLATFORM_H_
 #define ACPOWER_CONSOLE_PLATFORM_H_
 
@@ -29,6 +30,12 @@ class StandardConsole {
   unsigned int saved_output_code_page_ = 0;
 #endif
 };
+
+// Converts a decimal number written "[-]DIGITSeEXPONENT" (NUL-terminated) to the nearest float
+// or double, whatever the locale. A magnitude too small for the type gives its nearest value,
+// zero included; one too large gives false and leaves `value` alone.
+bool decimal_to_binary(const char* text, float& value);
+bool decimal_to_binary(const char* text, double& value);
 
 }  // namespace acpower
 

@@ -3,9 +3,11 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <string_view>
 
 #include "console/platform.h"
@@ -84,6 +86,36 @@ TextEncoder StandardConsole::text_encoder() const {
       TextEncoder::for_code_set(std::string_view(::nl_langinfo_l(CODESET, environment_locale)));
   ::freelocale(environment_locale);
   return encoder;
+}
+
+namespace {
+
+// The "C" locale, whose decimal separator is the point, whatever locale the process is in.
+// The C library hands out its built-in object for it, so this costs nothing.
+const locale_t C_LOCALE = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+
+template <class Real>
+bool convert_decimal(const char* text, Real& value,
+                     Real (*convert)(const char*, char**, locale_t)) {
+  errno = 0;
+  const Real converted = convert(text, nullptr, C_LOCALE);
+  // Out of range is an overflow (an infinity) or an underflow (the nearest tiny value).
+  if (errno == ERANGE && (converted > std::numeric_limits<Real>::max() ||
+                          converted < -std::numeric_limits<Real>::max())) {
+    return false;
+  }
+  value = converted;
+  return true;
+}
+
+}  // namespace
+
+bool decimal_to_binary(const char* text, float& value) {
+  return convert_decimal(text, value, ::strtof_l);
+}
+
+bool decimal_to_binary(const char* text, double& value) {
+  return convert_decimal(text, value, ::strtod_l);
 }
 
 }  // namespace acpower

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
 #include "console/platform.h"
 
 namespace acpower {
@@ -49,5 +53,29 @@ ByteSource StandardConsole::input() { return {read_handle, &standard_input_handl
 ByteSink StandardConsole::output() { return {write_handle, &standard_output_handle}; }
 
 TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
+
+namespace {
+
+template <class Real>
+bool convert_decimal(const char* text, Real& value) {
+  const char* const end = text + std::strlen(text);
+  Real converted{};
+  const auto result = std::from_chars(text, end, converted);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large for the type, or so small that it rounds to zero: the exponent tells which.
+    const char* exponent = std::strchr(text, 'e');
+    if (exponent == nullptr || exponent[1] != '-') return false;
+    value = text[0] == '-' ? -Real{0} : Real{0};
+    return true;
+  }
+  value = converted;
+  return true;
+}
+
+}  // namespace
+
+bool decimal_to_binary(const char* text, float& value) { return convert_decimal(text, value); }
+
+bool decimal_to_binary(const char* text, double& value) { return convert_decimal(text, value); }
 
 }  // namespace acpower

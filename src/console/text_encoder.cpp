@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #if __has_include(<iconv.h>)
@@ -46,8 +45,10 @@ TextEncoder TextEncoder::for_code_set(std::string_view code_set) {
       CYRILLIC_CODE_SETS.end()) {
     return encoder;
   }
-  const std::string target(code_set);
-  const iconv_t converter = iconv_open(target.c_str(), "UTF-8");
+  // The names above are short: the C library takes a NUL-terminated copy.
+  std::array<char, 16> target{};
+  code_set.copy(target.data(), target.size() - 1);
+  const iconv_t converter = iconv_open(target.data(), "UTF-8");
   if (converter != reinterpret_cast<iconv_t>(-1)) encoder.converter_ = converter;
 #else
   (void)code_set;

@@ -24,11 +24,6 @@ class StandardConsole {
   // The encoder for the code set of the user's console: on POSIX systems that of the locale
   // the environment names (LC_ALL, LC_CTYPE, LANG), on Windows UTF-8.
   TextEncoder text_encoder() const;
-
- private:
-#ifdef _WIN32
-  unsigned int saved_output_code_page_ = 0;
-#endif
 };
 
 // Converts a decimal number written "[-]DIGITSeEXPONENT" (NUL-terminated) to the nearest float

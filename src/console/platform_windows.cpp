@@ -33,6 +33,16 @@ bool write_handle(void* context, const char* bytes, std::size_t size) {
   return true;
 }
 
+// The console's own output code page, put back at exit, or 0 when there is no console.
+UINT user_code_page = 0;
+
+// Ctrl+C, Ctrl+Break or closing the window end the process without running destructors:
+// the user's code page comes back here, and the default handling goes on.
+BOOL WINAPI restore_code_page(DWORD /*event*/) {
+  if (user_code_page != 0) SetConsoleOutputCP(user_code_page);
+  return FALSE;
+}
+
 DWORD standard_input_handle = STD_INPUT_HANDLE;
 DWORD standard_output_handle = STD_OUTPUT_HANDLE;
 
@@ -40,12 +50,18 @@ DWORD standard_output_handle = STD_OUTPUT_HANDLE;
 
 StandardConsole::StandardConsole() {
   // The console shows UTF-8 while the program runs; the user's code page comes back at exit.
-  saved_output_code_page_ = GetConsoleOutputCP();
-  if (saved_output_code_page_ != 0) SetConsoleOutputCP(CP_UTF8);
+  user_code_page = GetConsoleOutputCP();
+  if (user_code_page != 0) {
+    SetConsoleCtrlHandler(restore_code_page, TRUE);
+    SetConsoleOutputCP(CP_UTF8);
+  }
 }
 
 StandardConsole::~StandardConsole() {
-  if (saved_output_code_page_ != 0) SetConsoleOutputCP(saved_output_code_page_);
+  if (user_code_page != 0) {
+    SetConsoleOutputCP(user_code_page);
+    SetConsoleCtrlHandler(restore_code_page, FALSE);
+  }
 }
 
 ByteSource StandardConsole::input() { return {read_handle, &standard_input_handle}; }

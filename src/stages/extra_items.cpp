@@ -18,18 +18,18 @@ std::optional<std::size_t> extra_count(char answer) {
 
 template <class Value>
 std::optional<ExtraValues<Value>> collect_extra_items(Dialogue& dialogue,
-                                                      const ExtraItemsSpec<Value>& spec) {
-  dialogue.write_text(spec.more_question);
+                                                      const ExtraItemsSpec<Value>& items) {
+  dialogue.write_text(items.more_question);
   const std::optional<std::size_t> count = extra_count(dialogue.read_answer());
   if (!count) return std::nullopt;
 
   ExtraValues<Value> extra;
   if (*count == 0) return extra;
-  write_texts(dialogue, spec.menu_lines);
-  if (spec.menu_end_line) dialogue.end_line();
-  dialogue.write_text(spec.repeat_prompt);
+  write_texts(dialogue, items.menu_lines);
+  if (items.menu_end_line) dialogue.end_line();
+  dialogue.write_text(items.repeat_prompt);
   for (extra.count = 0; extra.count < *count; ++extra.count) {
-    if (*count > 1) dialogue.write_text(spec.ordinal_labels[extra.count]);
+    if (*count > 1) dialogue.write_text(items.ordinal_labels[extra.count]);
     read_value(dialogue, extra.values[extra.count]);
   }
   return extra;

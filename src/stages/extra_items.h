@@ -45,7 +45,7 @@ struct ExtraValues {
 // Every read is made even after the input has failed; a failed read gives the value 0.
 template <class Value>
 std::optional<ExtraValues<Value>> collect_extra_items(Dialogue& dialogue,
-                                                      const ExtraItemsSpec<Value>& spec);
+                                                      const ExtraItemsSpec<Value>& items);
 
 }  // namespace acpower
 

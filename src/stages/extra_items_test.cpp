@@ -36,9 +36,9 @@ struct Collected {
 };
 
 template <class Value>
-Collected collect(const ExtraItemsSpec<Value>& spec, std::string_view input) {
+Collected collect(const ExtraItemsSpec<Value>& items, std::string_view input) {
   testing::StringDialogue console(input);
-  const auto extra = collect_extra_items(console.dialogue(), spec);
+  const auto extra = collect_extra_items(console.dialogue(), items);
   Collected collected{console.output(), extra.has_value(), {}};
   if (extra) collected.values.assign(extra->view().begin(), extra->view().end());
   return collected;

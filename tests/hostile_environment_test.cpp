@@ -12,13 +12,11 @@ namespace acpower {
 namespace {
 
 using testing::ProgramRun;
-using testing::read_file;
 using testing::run_program;
 
-const std::string TRANSCRIPTS = ACPOWER_TRANSCRIPTS;
-const std::string TYPICAL_INPUT = read_file(TRANSCRIPTS + "/typical.in");
-const std::string TYPICAL_OUTPUT = read_file(TRANSCRIPTS + "/typical.out");
-const std::string EMPTY_INPUT_OUTPUT = read_file(TRANSCRIPTS + "/empty_input.out");
+const std::string TYPICAL_INPUT = testing::session_input("typical");
+const std::string TYPICAL_OUTPUT = testing::session_output("typical");
+const std::string EMPTY_INPUT_OUTPUT = testing::session_output("empty_input");
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);

@@ -116,7 +116,7 @@ class Terminal {
 };
 
 TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
-  const std::string input = testing::read_file(std::string(ACPOWER_TRANSCRIPTS) + "/typical.in");
+  const std::string input = testing::session_input("typical");
   const std::vector<std::string> lines = lines_of(input);
   // What stands on the screen whenever the program waits for a line, the same run in-process.
   std::string in_process_output;
@@ -129,8 +129,7 @@ TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
   ASSERT_EQ(lines.size(), screens.size());  // one wait for each line
   // Each wait comes after a prompt, which ends with a blank (and a line end where the answer
   // goes on the next line), and everything up to it is on the screen.
-  const std::string expected_output =
-      testing::read_file(std::string(ACPOWER_TRANSCRIPTS) + "/typical.out");
+  const std::string expected_output = testing::session_output("typical");
   for (const std::string& screen : screens) {
     EXPECT_TRUE(expected_output.starts_with(screen));
     EXPECT_TRUE(screen.ends_with(" ") || screen.ends_with(" \n")) << screen;

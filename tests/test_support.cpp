@@ -163,12 +163,24 @@ ProcessResult run_program(const ProgramRun& run) {
   return result;
 }
 
+namespace {
+
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot read " + path);
   std::ostringstream contents;
   contents << file.rdbuf();
   return contents.str();
+}
+
+}  // namespace
+
+std::string session_input(const std::string& session) {
+  return read_file(std::string(ACPOWER_TRANSCRIPTS) + "/" + session + ".in");
+}
+
+std::string session_output(const std::string& session) {
+  return read_file(std::string(ACPOWER_TRANSCRIPTS) + "/" + session + ".out");
 }
 
 }  // namespace acpower::testing

@@ -90,7 +90,10 @@ std::vector<std::string> program_environment(std::vector<std::string> environmen
 // The argv / envp form of `strings`, ending with a null pointer.
 std::vector<char*> pointers_to(std::vector<std::string>& strings);
 
-std::string read_file(const std::string& path);
+// A recorded session in tests/transcripts: what is typed (NAME.in) and what the program must
+// write for it (NAME.out).
+std::string session_input(const std::string& session);
+std::string session_output(const std::string& session);
 
 }  // namespace acpower::testing
 

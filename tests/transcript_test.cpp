@@ -16,10 +16,9 @@ namespace acpower {
 namespace {
 
 using testing::ProgramRun;
-using testing::read_file;
 using testing::run_program;
-
-const std::string TRANSCRIPTS = ACPOWER_TRANSCRIPTS;
+using testing::session_input;
+using testing::session_output;
 
 // The sessions: NAME.in is typed, NAME.out is what the program must write for it.
 const char* const SESSIONS[] = {
@@ -30,13 +29,6 @@ const char* const SESSIONS[] = {
     "input_ends_halfway",    // the rest of the script is written without waiting
     "empty_input",
 };
-
-std::string session_input(const char* session) {
-  return read_file(TRANSCRIPTS + "/" + session + ".in");
-}
-std::string session_output(const char* session) {
-  return read_file(TRANSCRIPTS + "/" + session + ".out");
-}
 
 TEST(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {
   for (const char* session : SESSIONS) {

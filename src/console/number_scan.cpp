@@ -112,7 +112,20 @@ ScanOutcome DecimalNumber::convert_to(Real& value) const {
   *end++ = 'e';
   end = std::to_chars(end, text.data() + text.size() - 1, exponent).ptr;
   *end = '\0';
-  if (!decimal_to_binary(text.data(), value)) return ScanOutcome::out_of_range;
+  std::optional<Real> converted;
+  if constexpr (std::is_same_v<Real, float>) {
+    converted = decimal_to_float(text.data());
+  } else {
+    converted = decimal_to_double(text.data());
+  }
+  if (!converted) {
+    // The nearest value is a zero or beyond the largest. A number below one cannot be too
+    // large, nor a number of one or more too small: the first digit's power of ten decides.
+    if (leading_power >= 0) return ScanOutcome::out_of_range;
+    value = zero;
+    return ScanOutcome::ok;
+  }
+  value = *converted;
   return ScanOutcome::ok;
 }
 

@@ -46,8 +46,9 @@ class DecimalNumber {
   void set_exponent_negative() { exponent_negative_ = true; }
   void add_exponent_digit(int digit);
 
-  // Rounds the number correctly to the type. A magnitude too small for the type becomes a
-  // zero of the number's sign; one too large gives out_of_range and leaves `value` alone.
+  // Rounds the number correctly to the type. A magnitude too small for the type's normal
+  // range becomes the nearest value of the type: a subnormal, or a zero of the number's sign.
+  // One too large gives out_of_range and leaves `value` alone.
   ScanOutcome convert(float& value) const;
   ScanOutcome convert(double& value) const;
 

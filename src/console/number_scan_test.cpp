@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -59,6 +60,7 @@ struct RealCase {
 };
 
 TEST(ScanDouble, TakesDigitsPointAndExponent) {
+  const std::string ONE_AND_310_ZEROS_AND_A_HALF = "1" + std::string(310, '0') + ".5";
   const RealCase cases[] = {
       {"2.5", 2.5, 3, ScanOutcome::ok},
       {"1.5 y", 1.5, 3, ScanOutcome::ok},
@@ -77,6 +79,15 @@ TEST(ScanDouble, TakesDigitsPointAndExponent) {
       {"1e-400", 0.0, 6, ScanOutcome::ok},  // too small: zero, not out of range
       {"1.8e308", 0.0, 7, ScanOutcome::out_of_range},
       {"1e99999999999999999999", 0.0, 22, ScanOutcome::out_of_range},
+      // Digits after the point do not make a large number small.
+      {ONE_AND_310_ZEROS_AND_A_HALF.c_str(), 0.0, 313, ScanOutcome::out_of_range},
+      // Below the normal range: the nearest subnormal, or zero past half the smallest one.
+      {"4.9e-324", std::numeric_limits<double>::denorm_min(), 8, ScanOutcome::ok},
+      {"1e-310", 1e-310, 6, ScanOutcome::ok},
+      {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min(), 23, ScanOutcome::ok},
+      {"2.4703282292062327e-324", 0.0, 23, ScanOutcome::ok},
+      {"0.000000000000000000000000000000000000000000000000000000000000000000001e-260", 0.0, 76,
+       ScanOutcome::ok},
       {"", 0.0, 0, ScanOutcome::no_digits},
       {".", 0.0, 0, ScanOutcome::no_digits},
       {"-.", 0.0, 0, ScanOutcome::no_digits},
@@ -103,6 +114,13 @@ TEST(ScanFloat, RoundsOnceToSinglePrecisionAndKeepsItsRange) {
       {"3.4028235e38", double{3.4028235e38f}, 12, ScanOutcome::ok},
       {"1e-50", 0.0, 5, ScanOutcome::ok},
       {"1e39", 0.0, 4, ScanOutcome::out_of_range},
+      {"400000000000000000000000000000000000000.0", 0.0, 41, ScanOutcome::out_of_range},
+      {"4754210833089489620945851538375669975349358781161190865076.067", 0.0, 62,
+       ScanOutcome::out_of_range},
+      {"1e-45", double{std::numeric_limits<float>::denorm_min()}, 5, ScanOutcome::ok},
+      {"7.006492321624086e-46", double{std::numeric_limits<float>::denorm_min()}, 21,
+       ScanOutcome::ok},
+      {"7.006492321624085e-46", 0.0, 21, ScanOutcome::ok},
       // Exactly half a unit above the largest float: rounds to even, which is infinity.
       {"340282356779733661637539395458142568448", 0.0, 39, ScanOutcome::out_of_range},
   };

@@ -4,6 +4,8 @@
 #ifndef ACPOWER_CONSOLE_PLATFORM_H_
 #define ACPOWER_CONSOLE_PLATFORM_H_
 
+#include <optional>
+
 #include "console/byte_stream.h"
 #include "console/text_encoder.h"
 
@@ -26,11 +28,13 @@ class StandardConsole {
   TextEncoder text_encoder() const;
 };
 
-// Converts a decimal number written "[-]DIGITSeEXPONENT" (NUL-terminated) to the nearest float
-// or double, whatever the locale. A magnitude too small for the type gives its nearest value,
-// zero included; one too large gives false and leaves `value` alone.
-bool decimal_to_binary(const char* text, float& value);
-bool decimal_to_binary(const char* text, double& value);
+// Converts a decimal number written "[-]DIGITSeEXPONENT" (NUL-terminated, at least one digit
+// not zero) to the nearest float or double, whatever the locale; a subnormal when that is the
+// nearest. Gives nothing when the C library reports the number out of range: its nearest value
+// is then a zero or lies beyond the largest. The caller, who knows the number's magnitude,
+// tells the two apart.
+std::optional<float> decimal_to_float(const char* text);
+std::optional<double> decimal_to_double(const char* text);
 
 }  // namespace acpower
 

@@ -95,27 +95,27 @@ namespace {
 const locale_t C_LOCALE = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
 
 template <class Real>
-bool convert_decimal(const char* text, Real& value,
-                     Real (*convert)(const char*, char**, locale_t)) {
+std::optional<Real> convert_decimal(const char* text,
+                                    Real (*convert)(const char*, char**, locale_t)) {
   errno = 0;
   const Real converted = convert(text, nullptr, C_LOCALE);
-  // Out of range is an overflow (an infinity) or an underflow (the nearest tiny value).
-  if (errno == ERANGE && (converted > std::numeric_limits<Real>::max() ||
+  // ERANGE marks an infinity, a zero, and also an inexact subnormal, which is the nearest
+  // value and kept.
+  if (errno == ERANGE && (converted == 0 || converted > std::numeric_limits<Real>::max() ||
                           converted < -std::numeric_limits<Real>::max())) {
-    return false;
+    return std::nullopt;
   }
-  value = converted;
-  return true;
+  return converted;
 }
 
 }  // namespace
 
-bool decimal_to_binary(const char* text, float& value) {
-  return convert_decimal(text, value, ::strtof_l);
+std::optional<float> decimal_to_float(const char* text) {
+  return convert_decimal(text, ::strtof_l);
 }
 
-bool decimal_to_binary(const char* text, double& value) {
-  return convert_decimal(text, value, ::strtod_l);
+std::optional<double> decimal_to_double(const char* text) {
+  return convert_decimal(text, ::strtod_l);
 }
 
 }  // namespace acpower

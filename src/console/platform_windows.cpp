@@ -73,25 +73,17 @@ TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
 namespace {
 
 template <class Real>
-bool convert_decimal(const char* text, Real& value) {
-  const char* const end = text + std::strlen(text);
+std::optional<Real> convert_decimal(const char* text) {
   Real converted{};
-  const auto result = std::from_chars(text, end, converted);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large for the type, or so small that it rounds to zero: the exponent tells which.
-    const char* exponent = std::strchr(text, 'e');
-    if (exponent == nullptr || exponent[1] != '-') return false;
-    value = text[0] == '-' ? -Real{0} : Real{0};
-    return true;
-  }
-  value = converted;
-  return true;
+  const auto result = std::from_chars(text, text + std::strlen(text), converted);
+  if (result.ec != std::errc{}) return std::nullopt;
+  return converted;
 }
 
 }  // namespace
 
-bool decimal_to_binary(const char* text, float& value) { return convert_decimal(text, value); }
+std::optional<float> decimal_to_float(const char* text) { return convert_decimal<float>(text); }
 
-bool decimal_to_binary(const char* text, double& value) { return convert_decimal(text, value); }
+std::optional<double> decimal_to_double(const char* text) { return convert_decimal<double>(text); }
 
 }  // namespace acpower

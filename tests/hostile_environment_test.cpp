@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "program_run.h"
 #include "test_support.h"
 
 namespace acpower {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run_calculation.h"
+#include "program_run.h"
 #include "test_support.h"
 
 namespace acpower {

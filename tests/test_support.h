@@ -1,4 +1,4 @@
-// Helpers shared by the tests: a dialogue over strings, and running the built program.
+// Helpers shared by the tests: a dialogue over strings, and the recorded sessions.
 #ifndef ACPOWER_TESTS_TEST_SUPPORT_H_
 #define ACPOWER_TESTS_TEST_SUPPORT_H_
 
@@ -58,37 +58,6 @@ std::string run_stage(void (*stage)(Dialogue&, RoomGeometry&), std::string_view 
 // What `output` holds after the last occurrence of `marker` (the whole of `output` when the
 // marker is empty). The test fails when the marker was never written.
 std::string text_after(const std::string& output, std::string_view marker);
-
-// How to start the built acpower: what its standard input holds, its arguments and its
-// whole environment, and where its standard output goes.
-struct ProgramRun {
-  enum class Input { text, file, closed, directory };
-  enum class Output { pipe, full_device };
-
-  std::string input{};       // with Input::text
-  std::string input_path{};  // with Input::file
-  std::vector<std::string> arguments{};
-  std::vector<std::string> environment{};
-  Input input_kind = Input::text;
-  Output output_kind = Output::pipe;
-  // With Output::pipe: after this many bytes the test stops reading and closes the pipe.
-  std::size_t output_limit = SIZE_MAX;
-};
-
-struct ProcessResult {
-  std::string output;
-  int exit_status = -1;     // -1 when the process did not exit by itself
-  int signal = 0;           // the signal that ended it, if one did
-  long peak_memory_kb = 0;  // its largest resident set
-};
-
-ProcessResult run_program(const ProgramRun& run);
-
-// The environment for a started program: `environment`, and the sanitizer settings of this
-// test run, if any.
-std::vector<std::string> program_environment(std::vector<std::string> environment);
-// The argv / envp form of `strings`, ending with a null pointer.
-std::vector<char*> pointers_to(std::vector<std::string>& strings);
 
 // A recorded session in tests/transcripts: what is typed (NAME.in) and what the program must
 // write for it (NAME.out).

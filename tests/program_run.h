@@ -1,0 +1,51 @@
+// Running the program under test as a process, as a user starts it: its standard input, its
+// arguments and environment, where its output goes, and how it ended.
+#ifndef ACPOWER_TESTS_PROGRAM_RUN_H_
+#define ACPOWER_TESTS_PROGRAM_RUN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace acpower::testing {
+
+// The command that starts the program under test: the acpower built with these tests, or the
+// one that ACPOWER_TEST_PROGRAM names, started through ACPOWER_TEST_EMULATOR when that is set
+// (the Windows program under Wine).
+std::vector<std::string> program_command();
+
+// How to start the program under test: what its standard input holds, its arguments and its
+// whole environment, and where its standard output goes.
+struct ProgramRun {
+  enum class Input { text, file, closed, directory };
+  enum class Output { pipe, full_device };
+
+  std::string input{};       // with Input::text
+  std::string input_path{};  // with Input::file
+  std::vector<std::string> arguments{};
+  std::vector<std::string> environment{};
+  Input input_kind = Input::text;
+  Output output_kind = Output::pipe;
+  // With Output::pipe: after this many bytes the test stops reading and closes the pipe.
+  std::size_t output_limit = SIZE_MAX;
+};
+
+struct ProcessResult {
+  std::string output;
+  int exit_status = -1;     // -1 when the process did not exit by itself
+  int signal = 0;           // the signal that ended it, if one did
+  long peak_memory_kb = 0;  // its largest resident set
+};
+
+ProcessResult run_program(const ProgramRun& run);
+
+// The environment for a started program: `environment`, and the sanitizer settings of this
+// test run, if any.
+std::vector<std::string> program_environment(std::vector<std::string> environment);
+// The argv / envp form of `strings`, ending with a null pointer.
+std::vector<char*> pointers_to(std::vector<std::string>& strings);
+
+}  // namespace acpower::testing
+
+#endif  // ACPOWER_TESTS_PROGRAM_RUN_H_

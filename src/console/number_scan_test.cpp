@@ -60,7 +60,7 @@ struct RealCase {
 };
 
 TEST(ScanDouble, TakesDigitsPointAndExponent) {
-  const std::string ONE_AND_310_ZEROS_AND_A_HALF = "1" + std::string(310, '0') + ".5";
+  const std::string ONE_AND_310_ZEROS_AND_A_HALF = std::string("1").append(310, '0').append(".5");
   const RealCase cases[] = {
       {"2.5", 2.5, 3, ScanOutcome::ok},
       {"1.5 y", 1.5, 3, ScanOutcome::ok},
@@ -180,8 +180,8 @@ TEST(ScanNumbers, RoundLongDigitStringsCorrectly) {
     std::string text = std::to_string(random() % 10);
     const std::size_t length = random() % 1200;
     for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
-    if (random() % 2) text.insert(1 + random() % text.size() / 2, ".");
-    text += "e" + std::to_string(static_cast<int>(random() % 1400) - 1000);
+    if (random() % 2) text.insert(1 + random() % text.size() / 2, 1, '.');
+    text.append("e").append(std::to_string(static_cast<int>(random() % 1400) - 1000));
     texts.push_back(text);
   }
   for (const std::string& text : texts) {

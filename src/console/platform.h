@@ -11,8 +11,9 @@
 
 namespace acpower {
 
-// Prepares the process's console for the run and puts back what it changed when destroyed.
-// A write to a closed pipe is then a failed write, not a signal that ends the process.
+// Prepares the process's standard input and output for the run; changes nothing the user
+// would find changed afterwards. A write to a closed pipe is a failed write, not a signal that
+// ends the process.
 class StandardConsole {
  public:
   StandardConsole();
@@ -21,6 +22,8 @@ class StandardConsole {
   ~StandardConsole();
 
   ByteSource input();
+  // The standard output. On Windows, when it is a console, the text reaches it as UTF-16, so
+  // the Cyrillic shows whatever the console's code page; a file or a pipe gets the bytes.
   ByteSink output();
 
   // The encoder for the code set of the user's console: on POSIX systems that of the locale

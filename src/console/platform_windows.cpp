@@ -1,10 +1,12 @@
 #include <windows.h>
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
 #include "console/platform.h"
+#include "console/utf16_text.h"
 
 namespace acpower {
 
@@ -33,40 +35,57 @@ bool write_handle(void* context, const char* bytes, std::size_t size) {
   return true;
 }
 
-// The console's own output code page, put back at exit, or 0 when there is no console.
-UINT user_code_page = 0;
+// A console takes text as UTF-16, whatever its code page, which the program leaves as the
+// user set it. The text goes over a piece at a time; a character split between two writes
+// waits in the converter for its end.
+struct ConsoleOutput {
+  HANDLE handle;
+  Utf16Text converter;
+};
 
-// Ctrl+C, Ctrl+Break or closing the window end the process without running destructors:
-// the user's code page comes back here, and the default handling goes on.
-BOOL WINAPI restore_code_page(DWORD /*event*/) {
-  if (user_code_page != 0) SetConsoleOutputCP(user_code_page);
-  return FALSE;
+bool write_console(void* context, const char* bytes, std::size_t size) {
+  auto& console = *static_cast<ConsoleOutput*>(context);
+  constexpr std::size_t PIECE = 4096;
+  std::array<char16_t, Utf16Text::room_needed(PIECE)> units;
+  while (size > 0) {
+    const std::size_t piece = size < PIECE ? size : PIECE;
+    const std::size_t count = console.converter.convert({bytes, piece}, units.data());
+    bytes += piece;
+    size -= piece;
+    for (std::size_t written = 0; written < count;) {
+      DWORD done = 0;
+      if (!WriteConsoleW(console.handle, units.data() + written,
+                         static_cast<DWORD>(count - written), &done, nullptr) ||
+          done == 0) {
+        return false;
+      }
+      written += done;
+    }
+  }
+  return true;
 }
 
 DWORD standard_input_handle = STD_INPUT_HANDLE;
 DWORD standard_output_handle = STD_OUTPUT_HANDLE;
+ConsoleOutput console_output{};
 
 }  // namespace
 
-StandardConsole::StandardConsole() {
-  // The console shows UTF-8 while the program runs; the user's code page comes back at exit.
-  user_code_page = GetConsoleOutputCP();
-  if (user_code_page != 0) {
-    SetConsoleCtrlHandler(restore_code_page, TRUE);
-    SetConsoleOutputCP(CP_UTF8);
-  }
-}
+StandardConsole::StandardConsole() = default;
 
-StandardConsole::~StandardConsole() {
-  if (user_code_page != 0) {
-    SetConsoleOutputCP(user_code_page);
-    SetConsoleCtrlHandler(restore_code_page, FALSE);
-  }
-}
+StandardConsole::~StandardConsole() = default;
 
 ByteSource StandardConsole::input() { return {read_handle, &standard_input_handle}; }
 
-ByteSink StandardConsole::output() { return {write_handle, &standard_output_handle}; }
+ByteSink StandardConsole::output() {
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    console_output.handle = handle;
+    return {write_console, &console_output};
+  }
+  return {write_handle, &standard_output_handle};
+}
 
 TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
 

@@ -39,6 +39,16 @@ TEST(HostileEnvironment, OutputThatTakesNothingDoesNotEndTheRun) {
   EXPECT_EQ(0, full_device.exit_status);
 }
 
+TEST(HostileEnvironment, NonBlockingInputAndOutputLoseNothing) {
+  // Input that is empty at first and arrives a few bytes at a time; output into a small buffer
+  // that a late, slow reader empties, so writes wait and take only part of what is offered.
+  const auto result = run_program({.input = TYPICAL_INPUT,
+                                   .input_kind = ProgramRun::Input::slow_socket,
+                                   .output_kind = ProgramRun::Output::slow_socket});
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(TYPICAL_OUTPUT, result.output);
+}
+
 TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
   for (const auto kind : {ProgramRun::Input::closed, ProgramRun::Input::directory}) {
     const auto result = run_program({.input_kind = kind});

@@ -18,10 +18,14 @@ std::vector<std::string> program_command();
 // How to start the program under test: what its standard input holds, its arguments and its
 // whole environment, and where its standard output goes.
 struct ProgramRun {
-  enum class Input { text, file, closed, directory };
-  enum class Output { pipe, full_device };
+  // slow_socket: the program's end of a stream socket that is non-blocking (a parent process
+  // may leave its descriptors so). As input, `input` arrives after a pause in pieces of a few
+  // bytes; as output, the socket's buffer is small and the test reads it late and slowly, so
+  // the program meets a full buffer and writes that take only part of what is offered.
+  enum class Input { text, file, closed, directory, slow_socket };
+  enum class Output { pipe, full_device, slow_socket };
 
-  std::string input{};       // with Input::text
+  std::string input{};       // with Input::text and Input::slow_socket
   std::string input_path{};  // with Input::file
   std::vector<std::string> arguments{};
   std::vector<std::string> environment{};

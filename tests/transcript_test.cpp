@@ -4,7 +4,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -69,27 +68,12 @@ std::string convert(const std::string& utf8, const std::string& code_set) {
 // The Russian code sets a console may use, by their names in the C library's charmaps.
 const char* const RUSSIAN_CODE_SETS[] = {"CP1251", "IBM866", "KOI8-R", "ISO-8859-5"};
 
-// Builds the Russian locales in a private folder, so no system locale need be installed.
-const std::string& generated_locales() {
-  static const std::string folder = [] {
-    const std::string path = "/tmp/acpower-test-locales";
-    mkdir(path.c_str(), 0755);
-    for (const std::string code_set : RUSSIAN_CODE_SETS) {
-      const std::string target = path + "/ru_RU." + code_set;
-      struct stat existing;
-      if (stat((target + "/LC_CTYPE").c_str(), &existing) == 0) continue;
-      const std::string command =
-          "localedef -i ru_RU -f " + code_set + " " + target + " >/dev/null 2>&1";
-      [[maybe_unused]] const int status = std::system(command.c_str());
-    }
-    return path;
-  }();
-  return folder;
-}
+// The Russian locales, built by the test fixture into the build folder.
+const std::string LOCALES = ACPOWER_TEST_LOCALES;
 
 TEST(Transcript, UnderARussianLocaleWritesItsCodeSet) {
   for (const std::string code_set : RUSSIAN_CODE_SETS) {
-    const std::vector<std::string> environment = {"LOCPATH=" + generated_locales(),
+    const std::vector<std::string> environment = {"LOCPATH=" + LOCALES,
                                                   "LANG=ru_RU." + code_set};
     for (const char* session : SESSIONS) {
       const auto result =
@@ -104,7 +88,7 @@ TEST(Transcript, UnderARussianLocaleWritesItsCodeSet) {
 // Where the name "Russian" that the program sets names a real locale (here ru_RU.KOI8-R, with a
 // comma for the decimal separator), neither the texts nor the numbers change.
 TEST(Transcript, ARealRussianLocaleChangesNeitherTextsNorNumbers) {
-  setenv("LOCPATH", generated_locales().c_str(), 1);
+  setenv("LOCPATH", LOCALES.c_str(), 1);
   const locale_t russian = newlocale(LC_ALL_MASK, "Russian", static_cast<locale_t>(0));
   unsetenv("LOCPATH");
   ASSERT_NE(static_cast<locale_t>(0), russian) << "the name Russian names no locale here";
@@ -114,7 +98,7 @@ TEST(Transcript, ARealRussianLocaleChangesNeitherTextsNorNumbers) {
   for (const char* session : SESSIONS) {
     const auto result =
         run_program({.input = session_input(session),
-                     .environment = {"LOCPATH=" + generated_locales(), "LC_ALL=C.UTF-8"}});
+                     .environment = {"LOCPATH=" + LOCALES, "LC_ALL=C.UTF-8"}});
     EXPECT_EQ(0, result.exit_status) << session;
     EXPECT_EQ(session_output(session), result.output) << session;
   }

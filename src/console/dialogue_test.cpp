@@ -103,6 +103,19 @@ TEST(DialogueReading, LooksAheadAcrossChunksForAnExponent) {
   EXPECT_EQ('y', dialogue.read_answer());
 }
 
+TEST(DialogueReading, KeepsUnreadBytesWhenMoreInputArrives) {
+  // The point waits alone at the end of the first chunk while the next one is read behind it.
+  std::string output;
+  ScriptedInput input(std::vector<std::string>{"2 .", "5\n"}, output);
+  Dialogue dialogue(input.source(), string_sink(output));
+  double first = 0;
+  double second = 0;
+  dialogue.read_double(first);
+  dialogue.read_double(second);
+  EXPECT_EQ(2.0, first);
+  EXPECT_EQ(0.5, second);
+}
+
 TEST(DialogueReading, EmptyLinesKeepTheReadWaitingAndWriteNothing) {
   std::string output;
   ScriptedInput input(std::vector<std::string>{"\n", "   \n", "\n", "5\n"}, output);

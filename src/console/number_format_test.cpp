@@ -47,6 +47,8 @@ TEST(NumberFormat, WritesRealsWithSixSignificantDigits) {
       {1e7, "1e+07"},
       {double{1e7f}, "1e+07"},
       {-712.8, "-712.8"},
+      {0.1015625, "0.101562"},  // exactly halfway between two six-digit values: to even
+      {0.1171875, "0.117188"},
       {1e100, "1e+100"},
       {-0.0, "0"},  // negative zero shows as plain 0
       {std::numeric_limits<double>::infinity(), "inf"},
@@ -77,6 +79,27 @@ TEST(NumberFormat, AgreesWithPrintfGeneralNotation) {
   for (double value : boundaries) {
     check(value);
     check(-value);
+  }
+  // Exact ties: a seventh significant digit 5 with nothing after it. Such a value is an odd
+  // multiple q of 5^j scaled by 10^k; it is exact in binary when q * 5^(j + k) fits in 53
+  // bits. They come in every size, so both ways of dividing meet them.
+  for (int i = 0; i < 20000; ++i) {
+    const int j = 1 + static_cast<int>(random() % 9);
+    std::uint64_t five_to_j = 1;
+    for (int n = 0; n < j; ++n) five_to_j *= 5;
+    const std::uint64_t lowest_q = (1'000'000 + five_to_j - 1) / five_to_j;
+    const std::uint64_t highest_q = 9'999'999 / five_to_j;
+    if (lowest_q > highest_q) continue;
+    const std::uint64_t q = (lowest_q + random() % (highest_q - lowest_q + 1)) | 1;
+    if (q > highest_q) continue;
+    const int k = -j + static_cast<int>(random() % 40);
+    std::uint64_t odd_part = q;
+    bool exact = true;
+    for (int n = 0; n < j + k && exact; ++n) {
+      exact = odd_part < (std::uint64_t{1} << 53) / 5;
+      odd_part *= 5;
+    }
+    if (exact) check(std::ldexp(static_cast<double>(odd_part), k));
   }
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t bits = random();

@@ -35,6 +35,9 @@ TEST(ScanInt, TakesTheLongestSignedRunOfDigits) {
       {"-0", 0, 2, ScanOutcome::ok},
       {"2147483648", 0, 10, ScanOutcome::out_of_range},
       {"-2147483649", 0, 11, ScanOutcome::out_of_range},
+      // Ten times a magnitude just past the range: digits keep counting beyond it.
+      {"21474836480", 0, 11, ScanOutcome::out_of_range},
+      {"-21474836480", 0, 12, ScanOutcome::out_of_range},
       {"99999999999999999999999999 5", 0, 26, ScanOutcome::out_of_range},
       {"", 0, 0, ScanOutcome::no_digits},
       {"abc", 0, 0, ScanOutcome::no_digits},

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,9 +54,9 @@ TEST(GlazingStage, KeepsTheWindowsForTheLaterStages) {
 TEST(GlazingStage, EndsTheMenuWithOneLineEnd) {
   RoomGeometry geometry;
   const std::string output = run_stage(run_glazing_stage, "2 1.5 1.2 198 n", geometry);
-  EXPECT_NE(std::string::npos,
-            output.find("(576 Вт/кв.м)\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
-                        "соответсвует Вашему \nтипу остекления: \nЗатенены"));
+  EXPECT_THAT(output, ::testing::HasSubstr(
+                          "(576 Вт/кв.м)\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
+                          "соответсвует Вашему \nтипу остекления: \nЗатенены"));
 }
 
 }  // namespace

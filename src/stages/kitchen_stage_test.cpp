@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,11 +79,11 @@ TEST(KitchenStage, LaysOutMenusAndNoteLineByLine) {
   RoomGeometry geometry;
   const std::string output = run_stage(run_kitchen_stage, "420 n 300 2 85 110.5", geometry);
   // No line end after the stove menu; one after the stove line and after each appliance menu.
-  EXPECT_NE(std::string::npos, output.find("введите 0\nВведите величину, указанную в скобках"));
-  EXPECT_NE(std::string::npos, output.find("плиты: 420\n\nВАЖНО !!!\nПри расчете"));
-  EXPECT_NE(std::string::npos,
-            output.find("введите 0\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
-                        "соответсвует бытовой технике в \nпомещении: "));
+  EXPECT_THAT(output, ::testing::HasSubstr("введите 0\nВведите величину, указанную в скобках"));
+  EXPECT_THAT(output, ::testing::HasSubstr("плиты: 420\n\nВАЖНО !!!\nПри расчете"));
+  EXPECT_THAT(output,
+              ::testing::HasSubstr("введите 0\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
+                                   "соответсвует бытовой технике в \nпомещении: "));
   EXPECT_EQ(
       "\nВыбирите бытовую технику, установленную в Вашем помещении:"
       "\n1) Кофеварка с греющей поверхностью (300 Вт)\n3) Кофемашина, электрочайник (900 - 1500 "

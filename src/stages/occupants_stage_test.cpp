@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,10 +43,10 @@ TEST(OccupantsStage, WritesThePeopleTimesTheHeatOfOne) {
 TEST(OccupantsStage, EndsTheMenuWithOneLineEnd) {
   RoomGeometry geometry;
   const std::string output = run_stage(run_occupants_stage, "140 3", geometry);
-  EXPECT_NE(std::string::npos,
-            output.find("\n8) Тяжелая работа (440 Вт/кв.м)\n\nВведите величину, УКАЗАННУЮ В "
-                        "СКОБКАХ, которая соответсвует Вашему \nтипу работы в помещении: "
-                        "\nВведите количество"));
+  EXPECT_THAT(output, ::testing::HasSubstr(
+                          "\n8) Тяжелая работа (440 Вт/кв.м)\n\nВведите величину, УКАЗАННУЮ В "
+                          "СКОБКАХ, которая соответсвует Вашему \nтипу работы в помещении: "
+                          "\nВведите количество"));
 }
 
 }  // namespace

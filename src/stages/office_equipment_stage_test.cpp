@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,9 +57,9 @@ TEST(OfficeEquipmentStage, WritesTheMenuAgainWithoutItsLastLine) {
   RoomGeometry geometry;
   const std::string output = run_stage(run_office_equipment_stage, "350 1 400", geometry);
   // The first menu ends its line before the prompt; the one written again runs straight on.
-  EXPECT_NE(std::string::npos,
-            output.find("введите 0\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
-                        "соответсвует наличию офисного \nоборудования в помещении: "));
+  EXPECT_THAT(output,
+              ::testing::HasSubstr("введите 0\n\nВведите величину, УКАЗАННУЮ В СКОБКАХ, которая "
+                                   "соответсвует наличию офисного \nоборудования в помещении: "));
   EXPECT_EQ(
       "\nВыбирите оборудование, установленное в Вашем помещении:"
       "\n1) Настольный компьютер - ПК (350 Вт)\n3) Ноутбук (50 Вт)\n2) Лазерный принтер (400 Вт)"

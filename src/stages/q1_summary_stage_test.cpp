@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,10 +50,10 @@ TEST(Q1SummaryStage, WritesTheLightingGainOfTheFloorArea) {
     RoomGeometry geometry;
     geometry.floor_area = c.floor_area;
     const std::string output = run_stage(run_q1_summary_stage, "1 2 3 4", geometry);
-    EXPECT_NE(std::string::npos,
-              output.find(LIGHTING_GAIN + c.shown +
-                          "\n\nЧтобы посчитать Q1, введите пожалуйста величины, посчитанные "
-                          "ранее:\nТеплопоступление от солнечной радиации через остекление: "))
+    EXPECT_THAT(output, ::testing::HasSubstr(
+                            LIGHTING_GAIN + c.shown +
+                            "\n\nЧтобы посчитать Q1, введите пожалуйста величины, посчитанные "
+                            "ранее:\nТеплопоступление от солнечной радиации через остекление: "))
         << c.shown;
   }
 }

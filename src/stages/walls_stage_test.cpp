@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,7 +68,7 @@ TEST(WallsStage, WritesAndKeepsTheFloorArea) {
     const std::string output = run_stage(run_walls_stage, c.input, geometry);
     EXPECT_EQ(c.floor_area, geometry.floor_area) << c.input;
     // The area stands right after its label; the ceiling prompt follows after an empty line.
-    EXPECT_NE(std::string::npos, output.find(std::string("\nПлощадь помещения (кв.м.) = ") +
+    EXPECT_THAT(output, ::testing::HasSubstr(std::string("\nПлощадь помещения (кв.м.) = ") +
                                              c.shown + "\n\nВведите высоту потолка (в метрах): "))
         << c.input;
   }

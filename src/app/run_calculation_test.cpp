@@ -1,0 +1,55 @@
+// A whole run in process, fed the typical session in every way its input can arrive: whole, in
+// pieces cut anywhere, a byte at a time, and after long runs of blank bytes. The output must be
+// the recorded one, byte for byte, every time.
+#include "app/run_calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace acpower {
+namespace {
+
+using testing::ScriptedInput;
+using testing::string_sink;
+
+const std::string TYPICAL_INPUT = testing::session_input("typical");
+const std::string TYPICAL_OUTPUT = testing::session_output("typical");
+
+std::string run_over(std::vector<std::string> chunks) {
+  std::string output;
+  ScriptedInput input(std::move(chunks), output);
+  {
+    Dialogue dialogue(input.source(), string_sink(output));
+    EXPECT_EQ(0, run_calculation(dialogue));
+  }
+  return output;
+}
+
+TEST(RunCalculation, InputCutAnywhereGivesTheSameRun) {
+  for (std::size_t cut = 0; cut <= TYPICAL_INPUT.size(); ++cut) {
+    EXPECT_EQ(TYPICAL_OUTPUT, run_over({TYPICAL_INPUT.substr(0, cut), TYPICAL_INPUT.substr(cut)}))
+        << "cut at " << cut;
+  }
+  std::vector<std::string> bytes;
+  for (const char byte : TYPICAL_INPUT) bytes.emplace_back(1, byte);
+  EXPECT_EQ(TYPICAL_OUTPUT, run_over(bytes)) << "a byte at a time";
+}
+
+TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
+  // Blank space is skipped in blocks of 256 bytes and read in buffers of 64 KB: runs that end
+  // just before, at and after those edges. After 65,532 or 65,533 blanks the window height
+  // "1.5", the second value, straddles the end of the first buffer.
+  for (const std::size_t blanks : {1, 255, 256, 257, 511, 65'532, 65'533, 65'535, 65'536, 65'537}) {
+    for (const char blank : {' ', '\n'}) {
+      EXPECT_EQ(TYPICAL_OUTPUT, run_over({std::string(blanks, blank) + TYPICAL_INPUT}))
+          << blanks << " blanks";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace acpower

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and end-to-end suite, the same under the sanitizers,
-# the fuzzers, the Windows program under Wine, and both ways to install.
+# Builds and runs every test, installing what the tests need when it is missing: the unit and
+# end-to-end suite, the same under the sanitizers, the fuzzers, the Windows program and its
+# tests under Wine, and both ways to install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
+  locales groff-base dpkg-dev file clang libclang-rt-14-dev \
+  g++-mingw-w64-x86-64-posix wine64 tmux
 for workflow in test sanitize fuzz windows package; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

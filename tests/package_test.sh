@@ -15,21 +15,28 @@ check_run() {  # the program at $1 runs the typical session byte for byte, with 
   cmp "$session.out" "$scratch/out"
 }
 
+manual_pages=(share/man/man1/acpower.1 share/man/ru/man1/acpower.1)
+check_manual() {  # both manual pages are under $1
+  for page in "${manual_pages[@]}"; do
+    test -f "$1/$page" || { echo "missing: $1/$page"; return 1; }
+  done
+}
+
 cmake --install build/release --prefix "$scratch/prefix" > /dev/null
-test -f "$scratch/prefix/share/man/man1/acpower.1"
+check_manual "$scratch/prefix"
 check_run "$scratch/prefix/bin/acpower"
-echo "cmake --install: bin/acpower and share/man/man1/acpower.1 installed; the session runs"
+echo "cmake --install: bin/acpower and the English and Russian manual pages installed; the session runs"
 
 package=$(ls build/package/acpower_*.deb)
 if [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > /dev/null
-  test -f /usr/share/man/man1/acpower.1
+  check_manual /usr
   check_run "$(command -v acpower)"
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq acpower > /dev/null
   echo "$package: installed with apt-get; acpower runs from PATH; removed again"
 else
   dpkg-deb -x "$package" "$scratch/root"
-  test -f "$scratch/root/usr/share/man/man1/acpower.1"
+  check_manual "$scratch/root/usr"
   PATH="$scratch/root/usr/bin:$PATH" check_run acpower
   echo "$package: unpacked (not root: no system install); acpower runs from its bin folder"
 fi

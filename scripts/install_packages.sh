@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian or Ubuntu packages named on the command line that are not installed yet:
+# as root, or through sudo. Reads nothing from standard input and writes only to standard
+# error, so a command that runs it can hand both streams on untouched. Where apt-get is not
+# the package manager, names the packages and stops.
+#   install_packages.sh PACKAGE...
+set -euo pipefail
+
+if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
+  echo "acpower: this system has no apt-get. Install the equivalents of these Debian packages," >&2
+  echo "then run the CMake workflow yourself (see README.md): $*" >&2
+  exit 1
+fi
+missing=()
+for package in "$@"; do
+  dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) == 0 ]]; then
+  as_root=()
+elif command -v sudo > /dev/null; then
+  as_root=(sudo)
+else
+  echo "acpower: installing needs root or sudo; as root, run: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "acpower: installing ${missing[*]}" >&2
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq < /dev/null >&2
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null >&2

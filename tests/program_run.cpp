@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +21,9 @@ namespace acpower::testing {
 
 std::vector<std::string> program_command() {
   std::vector<std::string> command;
-  if (const char* emulator = std::getenv("ACPOWER_TEST_EMULATOR")) command.push_back(emulator);
+  if (const char* emulator = std::getenv("ACPOWER_TEST_EMULATOR")) command.emplace_back(emulator);
   const char* program = std::getenv("ACPOWER_TEST_PROGRAM");
-  command.push_back(program != nullptr ? program : ACPOWER_BINARY);
+  command.emplace_back(program != nullptr ? program : ACPOWER_BINARY);
   return command;
 }
 
@@ -41,6 +41,7 @@ std::vector<std::string> program_environment(std::vector<std::string> environmen
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& text : strings) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -145,8 +146,7 @@ ProcessResult run_program(const ProgramRun& run) {
   std::vector<char*> envp = pointers_to(env_strings);
 
   pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(output_pipe[1]);
   if (output_descriptor != output_pipe[1]) close(output_descriptor);

@@ -52,8 +52,10 @@ template <class Number>
 bool same_as_reference(const Scanned<Number>& actual, const Scanned<Number>& expected) {
   if (actual.outcome != expected.outcome) return false;
   if (expected.outcome == ScanOutcome::no_digits) return true;
-  return actual.consumed == expected.consumed &&
-         std::memcmp(&actual.value, &expected.value, sizeof(Number)) == 0;
+  // The bits, not the values, are compared: -0 is not 0.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+  const bool same_bits = std::memcmp(&actual.value, &expected.value, sizeof(Number)) == 0;
+  return actual.consumed == expected.consumed && same_bits;
 }
 
 }  // namespace acpower::testing

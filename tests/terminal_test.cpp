@@ -85,7 +85,7 @@ class Terminal {
     return screen_;
   }
 
-  void type(const std::string& line) {
+  void type(const std::string& line) const {
     ASSERT_EQ(static_cast<ssize_t>(line.size()), write(terminal_, line.data(), line.size()));
   }
 

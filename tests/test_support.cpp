@@ -29,6 +29,7 @@ std::size_t ScriptedInput::read(void* context, char* buffer, std::size_t capacit
   if (self.next_chunk_ == self.chunks_.size()) return 0;
   const std::string& chunk = self.chunks_[self.next_chunk_];
   const std::size_t count = std::min(capacity, chunk.size() - self.offset_);
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): bytes of input, not a C string
   std::memcpy(buffer, chunk.data() + self.offset_, count);
   self.offset_ += count;
   return count;

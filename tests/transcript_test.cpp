@@ -73,8 +73,7 @@ const std::string LOCALES = ACPOWER_TEST_LOCALES;
 
 TEST(Transcript, UnderARussianLocaleWritesItsCodeSet) {
   for (const std::string code_set : RUSSIAN_CODE_SETS) {
-    const std::vector<std::string> environment = {"LOCPATH=" + LOCALES,
-                                                  "LANG=ru_RU." + code_set};
+    const std::vector<std::string> environment = {"LOCPATH=" + LOCALES, "LANG=ru_RU." + code_set};
     for (const char* session : SESSIONS) {
       const auto result =
           run_program({.input = session_input(session), .environment = environment});
@@ -96,9 +95,8 @@ TEST(Transcript, ARealRussianLocaleChangesNeitherTextsNorNumbers) {
   freelocale(russian);
 
   for (const char* session : SESSIONS) {
-    const auto result =
-        run_program({.input = session_input(session),
-                     .environment = {"LOCPATH=" + LOCALES, "LC_ALL=C.UTF-8"}});
+    const auto result = run_program(
+        {.input = session_input(session), .environment = {"LOCPATH=" + LOCALES, "LC_ALL=C.UTF-8"}});
     EXPECT_EQ(0, result.exit_status) << session;
     EXPECT_EQ(session_output(session), result.output) << session;
   }

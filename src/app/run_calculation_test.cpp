@@ -43,7 +43,9 @@ TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
   // Blank space is skipped in blocks of 256 bytes and read in buffers of 64 KB: runs that end
   // just before, at and after those edges. After 65,532 or 65,533 blanks the window height
   // "1.5", the second value, straddles the end of the first buffer.
-  for (const std::size_t blanks : {1, 255, 256, 257, 511, 65'532, 65'533, 65'535, 65'536, 65'537}) {
+  constexpr std::size_t BLANK_RUNS[] = {1,      255,    256,    257,    511,
+                                        65'532, 65'533, 65'535, 65'536, 65'537};
+  for (const std::size_t blanks : BLANK_RUNS) {
     for (const char blank : {' ', '\n'}) {
       EXPECT_EQ(TYPICAL_OUTPUT, run_over({std::string(blanks, blank) + TYPICAL_INPUT}))
           << blanks << " blanks";

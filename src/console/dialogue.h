@@ -77,11 +77,11 @@ class Dialogue {
   bool output_broken_ = false;
   char answer_ = '\0';
 
-  std::array<char, 64 * 1024> input_buffer_;
+  std::array<char, std::size_t{64} * 1024> input_buffer_;
   std::size_t input_begin_ = 0;  // the first unread byte
   std::size_t input_end_ = 0;    // one past the last byte read in
 
-  std::array<char, 8 * 1024> output_buffer_;
+  std::array<char, std::size_t{8} * 1024> output_buffer_;
   std::size_t output_size_ = 0;
 };
 

@@ -56,8 +56,8 @@ class BigNumber {
       if (carry != 0) limbs_[size_++] = carry;
     }
     if (limb_shift != 0) {
-      std::memmove(&limbs_[limb_shift], &limbs_[0], size_ * sizeof(std::uint32_t));
-      std::memset(&limbs_[0], 0, limb_shift * sizeof(std::uint32_t));
+      std::memmove(limbs_.data() + limb_shift, limbs_.data(), size_ * sizeof(std::uint32_t));
+      std::memset(limbs_.data(), 0, limb_shift * sizeof(std::uint32_t));
       size_ += limb_shift;
     }
   }
@@ -109,75 +109,117 @@ struct SixDigits {
   int exponent;
 };
 
-SixDigits round_to_six_digits(double value) {
-  // value = mantissa * 2^binary_exponent exactly.
+// A positive finite double as it is held: mantissa * 2^exponent, exactly.
+struct BinaryValue {
+  std::uint64_t mantissa;
+  int exponent;
+};
+
+BinaryValue decompose(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto biased = static_cast<int>(bits >> 52);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int binary_exponent = -1074;
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    binary_exponent = biased - 1075;
-  }
-  // The decimal exponent is that of 2^floor(log2 value), or one more: 78913 / 2^18 is
-  // log10(2) to well within the precision this range needs.
-  const int log2_value = binary_exponent + static_cast<int>(std::bit_width(mantissa)) - 1;
-  const int estimate = (log2_value * 78913) >> 18;
-  // Scale so that estimate - 5 becomes the power of ten of the units digit:
-  // value / 10^scale = mantissa * 2^(binary_exponent - scale) / 5^scale, in [10^5, 10^7).
-  const int scale = estimate - (SIGNIFICANT_DIGITS - 1);
-  BigNumber numerator(mantissa);
-  BigNumber denominator(1);
-  if (binary_exponent >= scale) {
-    numerator.shift_left(binary_exponent - scale);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};  // subnormal: no hidden bit
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
+// The decimal exponent of the value's first digit, or one less. It is that of
+// 2^floor(log2 value); 78913 / 2^18 is log10(2) to well within what this range needs.
+int estimate_decimal_exponent(BinaryValue value) {
+  const int log2_value = value.exponent + static_cast<int>(std::bit_width(value.mantissa)) - 1;
+  return (log2_value * 78913) >> 18;
+}
+
+// value / 10^scale as an exact fraction of two integers: mantissa * 2^(exponent - scale) over
+// 5^scale, with each power on whichever side keeps it whole.
+struct Fraction {
+  BigNumber numerator;
+  BigNumber denominator;
+};
+
+Fraction divide_by_power_of_ten(BinaryValue value, int scale) {
+  Fraction fraction{BigNumber(value.mantissa), BigNumber(1)};
+  if (value.exponent >= scale) {
+    fraction.numerator.shift_left(value.exponent - scale);
   } else {
-    denominator.shift_left(scale - binary_exponent);
+    fraction.denominator.shift_left(scale - value.exponent);
   }
   if (scale <= 0) {
-    numerator.multiply_by_power_of_five(-scale);
+    fraction.numerator.multiply_by_power_of_five(-scale);
   } else {
-    denominator.multiply_by_power_of_five(scale);
+    fraction.denominator.multiply_by_power_of_five(scale);
   }
-  // The quotient is below 10^7 < 2^24. The remainder decides the rounding: against_half
-  // compares it with half the denominator.
-  std::uint32_t quotient = 0;
-  bool exact;
-  int against_half;
-  const auto small_numerator = numerator.small_value();
-  const auto small_denominator = denominator.small_value();
-  if (small_numerator && small_denominator) {  // the everyday case
-    quotient = static_cast<std::uint32_t>(*small_numerator / *small_denominator);
-    const std::uint64_t remainder = *small_numerator % *small_denominator;
-    const std::uint64_t rest = *small_denominator - remainder;
-    exact = remainder == 0;
-    against_half = remainder < rest ? -1 : remainder > rest ? 1 : 0;
-  } else {  // long division, a bit at a time
-    denominator.shift_left(23);
-    for (int bit = 23; bit >= 0; --bit) {
-      if (compare(numerator, denominator) >= 0) {
-        numerator.subtract(denominator);
-        quotient |= std::uint32_t{1} << bit;
-      }
-      if (bit > 0) denominator.shift_right_one();
-    }
-    exact = numerator.is_zero();
-    numerator.shift_left(1);
-    against_half = compare(numerator, denominator);
-  }
+  return fraction;
+}
 
-  SixDigits result{quotient, estimate};
-  bool round_up;
-  if (quotient >= ONE_MILLION) {
-    // Seven digits: the estimate was one short. Drop the last digit and round on it.
-    const std::uint32_t last_digit = quotient % 10;
-    result = {quotient / 10, estimate + 1};
-    round_up = last_digit > 5 || (last_digit == 5 && (!exact || result.digits % 2 == 1));
-  } else {
-    round_up = against_half > 0 || (against_half == 0 && quotient % 2 == 1);
+// The whole part of a fraction below 2^24, and how the rest compares with one half: what
+// rounding the whole part needs to know.
+struct Quotient {
+  std::uint32_t whole;
+  bool exact;        // nothing is left over
+  int against_half;  // the rest is below (-1), at (0) or above (1) one half
+};
+
+// The everyday case: both sides fit in 64 bits and the machine divides.
+std::optional<Quotient> divide_small(const Fraction& fraction) {
+  const auto numerator = fraction.numerator.small_value();
+  const auto denominator = fraction.denominator.small_value();
+  if (!numerator || !denominator) return std::nullopt;
+  const std::uint64_t remainder = *numerator % *denominator;
+  const std::uint64_t rest = *denominator - remainder;  // up to the next whole number
+  return Quotient{static_cast<std::uint32_t>(*numerator / *denominator), remainder == 0,
+                  remainder < rest   ? -1
+                  : remainder > rest ? 1
+                                     : 0};
+}
+
+// Very large or very small values: long division, a bit at a time, for the 24 bits the
+// whole part can have; then twice the remainder against the denominator.
+Quotient divide_long(Fraction fraction) {
+  BigNumber& remainder = fraction.numerator;
+  BigNumber& divisor = fraction.denominator;
+  std::uint32_t whole = 0;
+  divisor.shift_left(23);
+  for (int bit = 23; bit >= 0; --bit) {
+    if (compare(remainder, divisor) >= 0) {
+      remainder.subtract(divisor);
+      whole |= std::uint32_t{1} << bit;
+    }
+    if (bit > 0) divisor.shift_right_one();
   }
-  if (round_up && ++result.digits == ONE_MILLION)
+  const bool exact = remainder.is_zero();
+  remainder.shift_left(1);
+  return {whole, exact, compare(remainder, divisor)};
+}
+
+// Rounds the quotient to six digits. It has six digits, or seven when the exponent's estimate
+// was one short; then its last digit is dropped and decides (5 with nothing after it is a
+// tie). Ties go to the even neighbour, and 999999 rounded up carries into 100000 of the next
+// power of ten.
+SixDigits round_quotient(Quotient quotient, int estimate) {
+  SixDigits result{quotient.whole, estimate};
+  bool round_up;
+  if (quotient.whole >= ONE_MILLION) {
+    const std::uint32_t last_digit = quotient.whole % 10;
+    result = {quotient.whole / 10, estimate + 1};
+    round_up = last_digit > 5 || (last_digit == 5 && (!quotient.exact || result.digits % 2 == 1));
+  } else {
+    round_up = quotient.against_half > 0 || (quotient.against_half == 0 && quotient.whole % 2 == 1);
+  }
+  if (round_up && ++result.digits == ONE_MILLION) {
     result = {SMALLEST_SIX_DIGITS, result.exponent + 1};
+  }
   return result;
+}
+
+SixDigits round_to_six_digits(double value) {
+  const BinaryValue binary = decompose(value);
+  const int estimate = estimate_decimal_exponent(binary);
+  // Scaled so that the digit of 10^(estimate - 5) becomes the units digit, the value has six
+  // or seven digits before the point.
+  const Fraction scaled = divide_by_power_of_ten(binary, estimate - (SIGNIFICANT_DIGITS - 1));
+  const std::optional<Quotient> quick = divide_small(scaled);
+  return round_quotient(quick ? *quick : divide_long(scaled), estimate);
 }
 
 // The digits without their trailing zeros: "125000" -> "125".
@@ -238,7 +280,7 @@ NumberText format_number(double value) {
   // Fixed notation for exponents from -4 to 5, with 5 - exponent digits after the point.
   if (exponent >= -4 && exponent < SIGNIFICANT_DIGITS) {
     if (exponent >= 0) {
-      const auto integer_digits = static_cast<std::size_t>(exponent + 1);
+      const std::size_t integer_digits = static_cast<std::size_t>(exponent) + 1;
       write({digits, integer_digits});
       const char* fraction = digits + integer_digits;
       out = write_fraction(out, fraction,

@@ -46,8 +46,8 @@ constexpr std::array<double, 23> DOUBLE_POWERS_OF_TEN = {
 constexpr std::array<float, 11> FLOAT_POWERS_OF_TEN = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
-constexpr const auto& powers_of_ten(float) { return FLOAT_POWERS_OF_TEN; }
-constexpr const auto& powers_of_ten(double) { return DOUBLE_POWERS_OF_TEN; }
+constexpr const auto& powers_of_ten(float /*type*/) { return FLOAT_POWERS_OF_TEN; }
+constexpr const auto& powers_of_ten(double /*type*/) { return DOUBLE_POWERS_OF_TEN; }
 
 // digits * 10^exponent, correctly rounded, when the digits and the power of ten are exact in
 // the type: the one operation then rounds once. Nothing otherwise.

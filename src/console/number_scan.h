@@ -133,6 +133,10 @@ ScanOutcome scan_real(Cursor& in, Real& value) {
   return number.convert(value);
 }
 
+// Scanning a string held in memory. The program scans only its input buffer; these serve the
+// tests, the number fuzzer and the benchmarks, which check and measure the scanners on their
+// own.
+
 // A cursor over bytes held in memory, for scanning a string.
 class StringCursor {
  public:

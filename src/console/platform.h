@@ -19,7 +19,6 @@ class StandardConsole {
   StandardConsole();
   StandardConsole(const StandardConsole&) = delete;
   StandardConsole& operator=(const StandardConsole&) = delete;
-  ~StandardConsole();
 
   ByteSource input();
   // The standard output. On Windows, when it is a console, the text reaches it as UTF-16, so

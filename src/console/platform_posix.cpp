@@ -72,8 +72,6 @@ StandardConsole::StandardConsole() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-StandardConsole::~StandardConsole() = default;
-
 ByteSource StandardConsole::input() { return {read_descriptor, &standard_input_descriptor}; }
 
 ByteSink StandardConsole::output() { return {write_descriptor, &standard_output_descriptor}; }

@@ -73,8 +73,6 @@ ConsoleOutput console_output{};
 
 StandardConsole::StandardConsole() = default;
 
-StandardConsole::~StandardConsole() = default;
-
 ByteSource StandardConsole::input() { return {read_handle, &standard_input_handle}; }
 
 ByteSink StandardConsole::output() {

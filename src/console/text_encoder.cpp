@@ -6,9 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#if __has_include(<iconv.h>)
+#ifdef ACPOWER_HAVE_ICONV
 #include <iconv.h>
-#define ACPOWER_HAVE_ICONV 1
 #endif
 
 namespace acpower {
@@ -59,11 +58,6 @@ TextEncoder TextEncoder::for_code_set(std::string_view code_set) {
 TextEncoder::TextEncoder(TextEncoder&& other) noexcept
     : converter_(std::exchange(other.converter_, nullptr)) {}
 
-TextEncoder& TextEncoder::operator=(TextEncoder&& other) noexcept {
-  std::swap(converter_, other.converter_);
-  return *this;
-}
-
 TextEncoder::~TextEncoder() {
 #ifdef ACPOWER_HAVE_ICONV
   if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
@@ -78,6 +72,8 @@ std::size_t TextEncoder::encode(std::string_view& text, char* out, std::size_t c
     return count;
   }
 #ifdef ACPOWER_HAVE_ICONV
+  // iconv_t need not be a pointer, so its name stays.
+  // NOLINTNEXTLINE(modernize-use-auto)
   const iconv_t converter = static_cast<iconv_t>(converter_);
   char* next_out = out;
   std::size_t room = capacity;

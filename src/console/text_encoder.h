@@ -18,14 +18,12 @@ class TextEncoder {
   // Cyrillic, or one this system cannot convert to, gets UTF-8.
   static TextEncoder for_code_set(std::string_view code_set);
 
+  // Moved into the dialogue that uses it; never copied or assigned.
   TextEncoder(TextEncoder&& other) noexcept;
-  TextEncoder& operator=(TextEncoder&& other) noexcept;
+  TextEncoder& operator=(TextEncoder&& other) = delete;
   TextEncoder(const TextEncoder&) = delete;
   TextEncoder& operator=(const TextEncoder&) = delete;
   ~TextEncoder();
-
-  // True when texts pass through unchanged.
-  bool is_utf8() const { return converter_ == nullptr; }
 
   // Converts the start of `text` into at most `capacity` bytes at `out`; removes what it
   // converted from `text` and returns the number of bytes written. Stops early only when

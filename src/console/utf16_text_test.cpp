@@ -23,11 +23,11 @@ TEST(Utf16Text, ConvertsEachCharacterOrReplacesWhatIsNotUtf8) {
       {"Считаем Q5", u"Считаем Q5"},
       {"\xE2\x82\xAC \xF0\x9F\x98\x80", u"\u20AC \U0001F600"},  // 3 bytes; a surrogate pair
       {std::string(1, '\0'), std::u16string(1, u'\0')},
-      {"a\xFF" "b", u"a\uFFFDb"},                 // a byte that never begins a character
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // an overlong form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // a surrogate written as UTF-8
-      {"\xD0" "x", u"\uFFFDx"},                   // a character broken off
-      {"\xE2\x82" "x", u"\uFFFDx"},
+      {"a\xFF!", u"a\uFFFD!"},                  // a byte that never begins a character
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // an overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate written as UTF-8
+      {"\xD0!", u"\uFFFD!"},                    // a character broken off
+      {"\xE2\x82!", u"\uFFFD!"},
   };
   for (const Case& c : cases) {
     Utf16Text converter;

@@ -1,3 +1,5 @@
+// The final total: Q1 to Q5 typed back, their sum as the power the air conditioner needs, the
+// closing line and a last wait for one character.
 #include <string_view>
 
 #include "model/stored_float.h"

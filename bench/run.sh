@@ -4,25 +4,14 @@
 #   1. instructions (valgrind's callgrind), input from a file, output to /dev/null;
 #   2. peak resident memory of that session (GNU time, the median of many runs);
 #   3. 100 MB of blank lines before the session: wall time (hyperfine) against cat reading the
-#      same file to /dev/null, and peak memory against that cat.
+#      same file to /dev/null, and peak memory against that cat;
+# and 1 and 2 again where the locale "Russian" that the program sets exists.
 # Then runs the number micro-benchmarks (Google Benchmark).
 # Both programs run in the same fixed environment: LANG=C.UTF-8 (BENCH_LANG overrides it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(valgrind time hyperfine libbenchmark-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) != 0 ]]; then
-    echo "missing packages: ${missing[*]} (sudo apt-get install ${missing[*]})" >&2
-    exit 1
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
-fi
+scripts/install_packages.sh cmake ninja-build g++ locales valgrind time hyperfine libbenchmark-dev
 
 cmake --workflow --preset release > /dev/null
 cmake --preset bench > /dev/null && cmake --build --preset bench > /dev/null
@@ -85,6 +74,24 @@ report "3. 100 MB of blank lines: wall time (mean)" \
   "$(awk -v s="${means[0]}" 'BEGIN { printf "%.1f", s * 1000 }')" ms 2.0
 memory=($(peak_memory "$flood" "$flood"))
 report "   100 MB of blank lines: peak memory (median)" "${memory[0]}" "${memory[1]}" KB 1.0
+
+# The locale "Russian" the program sets exists on few systems; where it does (glibc maps the
+# name to ru_RU.KOI8-R), setting it loads the whole locale. The same two measurements there:
+# that locale and C.UTF-8 built into a folder of the run's own (LOCPATH).
+locales=$work/locales
+mkdir -p "$locales"
+localedef -i ru_RU -f KOI8-R "$locales/ru_RU.KOI8-R"
+localedef -i C -f UTF-8 "$locales/C.UTF-8"
+echo
+echo "Where the locale \"Russian\" exists (ru_RU.KOI8-R):"
+(
+  clean_env+=("LOCPATH=$locales")
+  report "1. instructions, typical session" \
+    "$(instructions "$session.in" "$program")" \
+    "$(instructions /dev/null cat "$session.out")" "" 1.0
+  memory=($(peak_memory "$session.in" "$session.out"))
+  report "2. peak memory, typical session (median)" "${memory[0]}" "${memory[1]}" KB 1.0
+)
 
 echo
 echo "For comparison, in the C locale (cat then loads no locale data, while acpower must still"

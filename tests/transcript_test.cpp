@@ -28,6 +28,9 @@ const char* const SESSIONS[] = {
     "answer_typed_as_word",  // 'yes' for y: the number read after it fails the input
     "input_ends_halfway",    // the rest of the script is written without waiting
     "empty_input",
+    // a window width too large for a float, with digits after the point: the input fails
+    // there, so the rest is written as for empty input, and "198" and "n" are never read
+    "number_too_large",
 };
 
 TEST(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {

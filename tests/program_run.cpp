@@ -109,11 +109,10 @@ void pause_briefly(int milliseconds) {
 }  // namespace
 
 ProcessResult run_program(const ProgramRun& run) {
-  const bool slow_input = run.input_kind == ProgramRun::Input::slow_socket;
   const bool slow_output = run.output_kind == ProgramRun::Output::slow_socket;
   int input_descriptor = -1;
   int input_feed = -1;  // the test's end of a slow input
-  if (slow_input) {
+  if (run.input_kind == ProgramRun::Input::slow_socket) {
     std::tie(input_descriptor, input_feed) = non_blocking_socket_pair();
   } else {
     input_descriptor = open_input(run);

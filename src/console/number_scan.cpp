@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "console/platform.h"
 
@@ -112,12 +111,7 @@ ScanOutcome DecimalNumber::convert_to(Real& value) const {
   *end++ = 'e';
   end = std::to_chars(end, text.data() + text.size() - 1, exponent).ptr;
   *end = '\0';
-  std::optional<Real> converted;
-  if constexpr (std::is_same_v<Real, float>) {
-    converted = decimal_to_float(text.data());
-  } else {
-    converted = decimal_to_double(text.data());
-  }
+  const std::optional<Real> converted = decimal_to_binary<Real>(text.data());
   if (!converted) {
     // The nearest value is a zero or beyond the largest. A number below one cannot be too
     // large, nor a number of one or more too small: the first digit's power of ten decides.

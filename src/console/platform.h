@@ -35,8 +35,12 @@ class StandardConsole {
 // nearest. Gives nothing when the C library reports the number out of range: its nearest value
 // is then a zero or lies beyond the largest. The caller, who knows the number's magnitude,
 // tells the two apart.
-std::optional<float> decimal_to_float(const char* text);
-std::optional<double> decimal_to_double(const char* text);
+template <class Real>
+std::optional<Real> decimal_to_binary(const char* text);
+template <>
+std::optional<float> decimal_to_binary<float>(const char* text);
+template <>
+std::optional<double> decimal_to_binary<double>(const char* text);
 
 }  // namespace acpower
 

@@ -108,11 +108,13 @@ std::optional<Real> convert_decimal(const char* text,
 
 }  // namespace
 
-std::optional<float> decimal_to_float(const char* text) {
+template <>
+std::optional<float> decimal_to_binary<float>(const char* text) {
   return convert_decimal(text, ::strtof_l);
 }
 
-std::optional<double> decimal_to_double(const char* text) {
+template <>
+std::optional<double> decimal_to_binary<double>(const char* text) {
   return convert_decimal(text, ::strtod_l);
 }
 

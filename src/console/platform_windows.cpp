@@ -99,8 +99,14 @@ std::optional<Real> convert_decimal(const char* text) {
 
 }  // namespace
 
-std::optional<float> decimal_to_float(const char* text) { return convert_decimal<float>(text); }
+template <>
+std::optional<float> decimal_to_binary<float>(const char* text) {
+  return convert_decimal<float>(text);
+}
 
-std::optional<double> decimal_to_double(const char* text) { return convert_decimal<double>(text); }
+template <>
+std::optional<double> decimal_to_binary<double>(const char* text) {
+  return convert_decimal<double>(text);
+}
 
 }  // namespace acpower

@@ -1,11 +1,11 @@
 #include "console/number_scan.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
-
-#include "console/platform.h"
 
 namespace acpower {
 
@@ -47,6 +47,27 @@ constexpr std::array<float, 11> FLOAT_POWERS_OF_TEN = {1e0f, 1e1f, 1e2f, 1e3f, 1
 
 constexpr const auto& powers_of_ten(float /*type*/) { return FLOAT_POWERS_OF_TEN; }
 constexpr const auto& powers_of_ten(double /*type*/) { return DOUBLE_POWERS_OF_TEN; }
+
+float c_library_conversion(const char* text, float /*type*/) { return std::strtof(text, nullptr); }
+double c_library_conversion(const char* text, double /*type*/) {
+  return std::strtod(text, nullptr);
+}
+
+// The C library's correctly rounded conversion of "[-]DIGITSeEXPONENT", a subnormal when that
+// is the nearest value. The text has no decimal point, so the locale the process is in (whose
+// separator may be a comma) cannot change how it is read. Nothing when the nearest value is a
+// zero or lies beyond the largest: the C library reports both as out of range, and also an
+// inexact subnormal, which is the nearest value and kept.
+template <class Real>
+std::optional<Real> decimal_to_binary(const char* text) {
+  errno = 0;
+  const Real converted = c_library_conversion(text, Real{});
+  if (errno == ERANGE && (converted == 0 || converted > std::numeric_limits<Real>::max() ||
+                          converted < -std::numeric_limits<Real>::max())) {
+    return std::nullopt;
+  }
+  return converted;
+}
 
 // digits * 10^exponent, correctly rounded, when the digits and the power of ten are exact in
 // the type: the one operation then rounds once. Nothing otherwise.

@@ -1,10 +1,9 @@
-// The console of the running process: its standard input and output, and the code set in
-// which its user reads text; and the C library's exact conversion of decimal numbers. The only
-// unit that differs between POSIX systems and Windows.
+// The console of the running process: its standard input and output, and the name of the code
+// set in which its user reads text. Implemented once for POSIX systems and once for Windows;
+// both only move bytes and name the code set, and every decision about text or numbers is
+// made in the portable code that uses them.
 #ifndef ACPOWER_CONSOLE_PLATFORM_H_
 #define ACPOWER_CONSOLE_PLATFORM_H_
-
-#include <optional>
 
 #include "console/byte_stream.h"
 #include "console/text_encoder.h"
@@ -29,18 +28,6 @@ class StandardConsole {
   // the environment names (LC_ALL, LC_CTYPE, LANG), on Windows UTF-8.
   TextEncoder text_encoder() const;
 };
-
-// Converts a decimal number written "[-]DIGITSeEXPONENT" (NUL-terminated, at least one digit
-// not zero) to the nearest float or double, whatever the locale; a subnormal when that is the
-// nearest. Gives nothing when the C library reports the number out of range: its nearest value
-// is then a zero or lies beyond the largest. The caller, who knows the number's magnitude,
-// tells the two apart.
-template <class Real>
-std::optional<Real> decimal_to_binary(const char* text);
-template <>
-std::optional<float> decimal_to_binary<float>(const char* text);
-template <>
-std::optional<double> decimal_to_binary<double>(const char* text);
 
 }  // namespace acpower
 

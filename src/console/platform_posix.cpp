@@ -3,11 +3,9 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 #include <string_view>
 
 #include "console/platform.h"
@@ -84,38 +82,6 @@ TextEncoder StandardConsole::text_encoder() const {
       TextEncoder::for_code_set(std::string_view(::nl_langinfo_l(CODESET, environment_locale)));
   ::freelocale(environment_locale);
   return encoder;
-}
-
-namespace {
-
-// The "C" locale, whose decimal separator is the point, whatever locale the process is in.
-// The C library hands out its built-in object for it, so this costs nothing.
-const locale_t C_LOCALE = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-
-template <class Real>
-std::optional<Real> convert_decimal(const char* text,
-                                    Real (*convert)(const char*, char**, locale_t)) {
-  errno = 0;
-  const Real converted = convert(text, nullptr, C_LOCALE);
-  // ERANGE marks an infinity, a zero, and also an inexact subnormal, which is the nearest
-  // value and kept.
-  if (errno == ERANGE && (converted == 0 || converted > std::numeric_limits<Real>::max() ||
-                          converted < -std::numeric_limits<Real>::max())) {
-    return std::nullopt;
-  }
-  return converted;
-}
-
-}  // namespace
-
-template <>
-std::optional<float> decimal_to_binary<float>(const char* text) {
-  return convert_decimal(text, ::strtof_l);
-}
-
-template <>
-std::optional<double> decimal_to_binary<double>(const char* text) {
-  return convert_decimal(text, ::strtod_l);
 }
 
 }  // namespace acpower

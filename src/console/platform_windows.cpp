@@ -1,9 +1,6 @@
 #include <windows.h>
 
 #include <array>
-#include <charconv>
-#include <cstring>
-#include <system_error>
 
 #include "console/platform.h"
 #include "console/utf16_text.h"
@@ -86,27 +83,5 @@ ByteSink StandardConsole::output() {
 }
 
 TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
-
-namespace {
-
-template <class Real>
-std::optional<Real> convert_decimal(const char* text) {
-  Real converted{};
-  const auto result = std::from_chars(text, text + std::strlen(text), converted);
-  if (result.ec != std::errc{}) return std::nullopt;
-  return converted;
-}
-
-}  // namespace
-
-template <>
-std::optional<float> decimal_to_binary<float>(const char* text) {
-  return convert_decimal<float>(text);
-}
-
-template <>
-std::optional<double> decimal_to_binary<double>(const char* text) {
-  return convert_decimal<double>(text);
-}
 
 }  // namespace acpower

@@ -48,12 +48,9 @@ class Dialogue {
   // Reads a decimal real number, rounded once to the variable's type.
   void read_float(float& variable);
   void read_double(double& variable);
-  // Reads the next non-whitespace byte into answer() and returns it. Nothing after it is
-  // consumed. A failed read leaves answer() as it was.
+  // Reads the next non-whitespace byte and returns it. Nothing after it is consumed. A failed
+  // read returns the previous answer again (NUL before the first one).
   char read_answer();
-
-  // The reply to the most recent question; NUL before the first one.
-  char answer() const { return answer_; }
 
   void flush();
 
@@ -75,7 +72,7 @@ class Dialogue {
   bool input_failed_ = false;
   bool input_ended_ = false;
   bool output_broken_ = false;
-  char answer_ = '\0';
+  char answer_ = '\0';  // the reply to the most recent question
 
   std::array<char, std::size_t{64} * 1024> input_buffer_;
   std::size_t input_begin_ = 0;  // the first unread byte

@@ -2,7 +2,6 @@
 #ifndef ACPOWER_MODEL_STORED_FLOAT_H_
 #define ACPOWER_MODEL_STORED_FLOAT_H_
 
-#include <cmath>
 #include <limits>
 
 namespace acpower {

@@ -60,8 +60,8 @@ TEST(FinalTotalStage, TextAfterTheLastValueEndsTheRunWithoutWaiting) {
   Dialogue dialogue(input.source(), testing::string_sink(output));
   RoomGeometry geometry;
   run_final_total_stage(dialogue, geometry);
-  EXPECT_EQ('o', dialogue.answer());
   EXPECT_EQ(1u, input.output_at_reads().size());
+  EXPECT_EQ('k', dialogue.read_answer()) << "the 'o' ended the wait, and only it was taken";
 }
 
 }  // namespace

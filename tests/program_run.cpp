@@ -106,79 +106,110 @@ void pause_briefly(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace
+// The descriptors between the test and the program: what the program gets as its standard
+// input and output, and the test's ends of them.
+struct Connection {
+  int program_input = -1;  // -1: the program starts with its input closed
+  int program_output = -1;
+  int input_feed = -1;     // the test's end of a slow input
+  int output_reader = -1;  // the test's end of the output
+};
 
-ProcessResult run_program(const ProgramRun& run) {
-  const bool slow_output = run.output_kind == ProgramRun::Output::slow_socket;
-  int input_descriptor = -1;
-  int input_feed = -1;  // the test's end of a slow input
+Connection connect(const ProgramRun& run) {
+  Connection connection;
   if (run.input_kind == ProgramRun::Input::slow_socket) {
-    std::tie(input_descriptor, input_feed) = non_blocking_socket_pair();
+    std::tie(connection.program_input, connection.input_feed) = non_blocking_socket_pair();
   } else {
-    input_descriptor = open_input(run);
+    connection.program_input = open_input(run);
+  }
+  if (run.output_kind == ProgramRun::Output::slow_socket) {
+    std::tie(connection.program_output, connection.output_reader) = non_blocking_socket_pair();
+    return connection;
   }
   int output_pipe[2];
-  if (slow_output) {
-    std::tie(output_pipe[1], output_pipe[0]) = non_blocking_socket_pair();
-  } else if (pipe(output_pipe) != 0) {
-    throw std::runtime_error("pipe failed");
+  if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+  connection.output_reader = output_pipe[0];
+  connection.program_output = output_pipe[1];
+  if (run.output_kind == ProgramRun::Output::full_device) {
+    close(output_pipe[1]);
+    connection.program_output = open("/dev/full", O_WRONLY);
   }
-  const int output_descriptor = run.output_kind == ProgramRun::Output::full_device
-                                    ? open("/dev/full", O_WRONLY)
-                                    : output_pipe[1];
+  return connection;
+}
 
+// Starts the program with the connection's descriptors as its standard input and output; the
+// test keeps only its own ends.
+pid_t start(const ProgramRun& run, const Connection& connection) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (input_descriptor >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, input_descriptor, STDIN_FILENO);
+  if (connection.program_input >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, connection.program_input, STDIN_FILENO);
   } else {
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   }
-  posix_spawn_file_actions_adddup2(&actions, output_descriptor, STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output_pipe[0]);
-  if (input_feed >= 0) posix_spawn_file_actions_addclose(&actions, input_feed);
+  posix_spawn_file_actions_adddup2(&actions, connection.program_output, STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, connection.output_reader);
+  if (connection.input_feed >= 0)
+    posix_spawn_file_actions_addclose(&actions, connection.input_feed);
 
   std::vector<std::string> argv_strings = program_command();
   argv_strings.insert(argv_strings.end(), run.arguments.begin(), run.arguments.end());
   std::vector<std::string> env_strings = program_environment(run.environment);
   std::vector<char*> argv = pointers_to(argv_strings);
   std::vector<char*> envp = pointers_to(env_strings);
-
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(output_pipe[1]);
-  if (output_descriptor != output_pipe[1]) close(output_descriptor);
-  if (input_descriptor >= 0) close(input_descriptor);
+  close(connection.program_output);
+  if (connection.program_input >= 0) close(connection.program_input);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_strings.front());
+  return child;
+}
 
-  // A slow input is typed while the test reads the output.
-  std::thread typist;
-  if (input_feed >= 0) {
-    typist = std::thread([&run, input_feed] {
-      pause_briefly(50);
-      constexpr std::size_t PIECE = 7;
-      for (std::size_t at = 0; at < run.input.size(); at += PIECE) {
-        const std::size_t size = std::min(PIECE, run.input.size() - at);
-        if (write(input_feed, run.input.data() + at, size) != static_cast<ssize_t>(size)) break;
-        pause_briefly(1);
-      }
-      close(input_feed);
-    });
+// Types a slow input into the feed, a few bytes at a time, while the test reads the output;
+// then ends it.
+std::thread type_slowly(const std::string& input, int feed) {
+  return std::thread([&input, feed] {
+    pause_briefly(50);
+    constexpr std::size_t PIECE = 7;
+    for (std::size_t at = 0; at < input.size(); at += PIECE) {
+      const std::size_t size = std::min(PIECE, input.size() - at);
+      if (write(feed, input.data() + at, size) != static_cast<ssize_t>(size)) break;
+      pause_briefly(1);
+    }
+    close(feed);
+  });
+}
+
+// Reads the program's output until it ends or the run's limit is reached, then closes the
+// test's end, as a reader that leaves early (`head`) does. A slow output is read late and a
+// little at a time.
+std::string collect_output(const ProgramRun& run, int reader) {
+  const bool slow = run.output_kind == ProgramRun::Output::slow_socket;
+  std::string output;
+  char buffer[4096];
+  if (slow) pause_briefly(200);
+  while (output.size() < run.output_limit) {
+    const std::size_t piece = slow ? 100 : sizeof buffer;
+    const ssize_t count = read(reader, buffer, std::min(piece, run.output_limit - output.size()));
+    if (count <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(count));
+    if (slow) pause_briefly(1);
   }
+  close(reader);
+  return output;
+}
+
+}  // namespace
+
+ProcessResult run_program(const ProgramRun& run) {
+  const Connection connection = connect(run);
+  const pid_t child = start(run, connection);
+  std::thread typist;
+  if (connection.input_feed >= 0) typist = type_slowly(run.input, connection.input_feed);
 
   ProcessResult result;
-  char buffer[4096];
-  if (slow_output) pause_briefly(200);
-  while (result.output.size() < run.output_limit) {
-    const std::size_t piece = slow_output ? 100 : sizeof buffer;
-    const std::size_t wanted = std::min(piece, run.output_limit - result.output.size());
-    const ssize_t count = read(output_pipe[0], buffer, wanted);
-    if (count <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(count));
-    if (slow_output) pause_briefly(1);
-  }
-  close(output_pipe[0]);  // a reader that leaves early, like `head`
+  result.output = collect_output(run, connection.output_reader);
   if (typist.joinable()) typist.join();
   int status = 0;
   rusage usage{};

@@ -22,7 +22,8 @@ void format_number_double(benchmark::State& state) {
   for (auto _ : state) {
     for (const double value : VALUES) benchmark::DoNotOptimize(acpower::format_number(value));
   }
-  state.SetItemsProcessed(state.iterations() * VALUES.size());
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(VALUES.size()));
 }
 BENCHMARK(format_number_double);
 
@@ -33,7 +34,8 @@ void snprintf_general(benchmark::State& state) {
       benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.6g", value));
     }
   }
-  state.SetItemsProcessed(state.iterations() * VALUES.size());
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(VALUES.size()));
 }
 BENCHMARK(snprintf_general);
 
@@ -44,7 +46,8 @@ void scan_number(benchmark::State& state) {
       benchmark::DoNotOptimize(acpower::scan_number<Number>(text));
     }
   }
-  state.SetItemsProcessed(state.iterations() * TEXTS.size());
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(TEXTS.size()));
 }
 BENCHMARK(scan_number<int>);
 BENCHMARK(scan_number<float>);
@@ -63,7 +66,8 @@ void c_library(benchmark::State& state) {
       }
     }
   }
-  state.SetItemsProcessed(state.iterations() * TEXTS.size());
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<benchmark::IterationCount>(TEXTS.size()));
 }
 BENCHMARK(c_library<int>)->Name("strtol");
 BENCHMARK(c_library<float>)->Name("strtof");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "reference_scan.h"
 
@@ -133,6 +134,62 @@ TEST(ScanFloat, RoundsOnceToSinglePrecisionAndKeepsItsRange) {
     EXPECT_EQ(c.consumed, scanned.consumed) << '"' << c.input << '"';
     EXPECT_EQ(c.outcome, scanned.outcome) << '"' << c.input << '"';
   }
+}
+
+// Numbers longer than the 800 digits the scanner keeps, exactly halfway between two values of
+// the type or just above halfway. Zeros past the kept digits leave a tie a tie (to even); one
+// non-zero digit, however far out, lifts it to the upper neighbour. Each tie is written with
+// 799, 800, 801 and 2000 significant digits, with a point and as an integer with an exponent,
+// and with both signs.
+struct LongDigitsCase {
+  std::string input;
+  double value;
+};
+
+std::vector<LongDigitsCase> long_digit_cases(const std::string& integer,
+                                             const std::string& fraction, double even, double odd) {
+  std::vector<LongDigitsCase> cases;
+  for (const std::size_t digits :
+       {std::size_t{799}, std::size_t{800}, std::size_t{801}, std::size_t{2000}}) {
+    const std::size_t zeros = digits - integer.size() - fraction.size();
+    const std::string tie = integer + "." + fraction + std::string(zeros, '0');
+    const std::string tie_as_integer = integer + fraction + std::string(zeros, '0');
+    const std::string point = std::to_string(fraction.size() + zeros);
+    const std::string point_past_one = std::to_string(fraction.size() + zeros + 1);
+    cases.push_back({tie, even});
+    cases.push_back({tie + "1", odd});
+    cases.push_back({"-" + tie, -even});
+    cases.push_back({"-" + tie + "1", -odd});
+    cases.push_back({tie_as_integer + "e-" + point, even});
+    cases.push_back({tie_as_integer + "1e-" + point_past_one, odd});
+  }
+  return cases;
+}
+
+template <class Real>
+void expect_long_digit_cases(const std::vector<LongDigitsCase>& cases) {
+  for (const LongDigitsCase& c : cases) {
+    const Scanned<Real> scanned = scan_number<Real>(c.input);
+    EXPECT_EQ(ScanOutcome::ok, scanned.outcome) << c.input;
+    EXPECT_EQ(c.input.size(), scanned.consumed) << c.input;
+    EXPECT_EQ(c.value, double{scanned.value}) << c.input.size() << " bytes: " << c.input;
+  }
+}
+
+TEST(ScanFloat, DigitsPastTheKeptOnesDecideOnlyAboveOrAtATie) {
+  // Between 12345650 and 12345651, which print differently with six digits.
+  expect_long_digit_cases<float>(long_digit_cases("12345650", "5", 12345650.0, 12345651.0));
+  // 1 + 2^-24, between 1 and the next float.
+  expect_long_digit_cases<float>(
+      long_digit_cases("1", "000000059604644775390625", 1.0, 1.0 + 0x1p-23));
+}
+
+TEST(ScanDouble, DigitsPastTheKeptOnesDecideOnlyAboveOrAtATie) {
+  // 2^53 + 1, between 2^53 and 2^53 + 2; and 1 + 2^-53, between 1 and the next double.
+  expect_long_digit_cases<double>(
+      long_digit_cases("9007199254740993", "", 9007199254740992.0, 9007199254740994.0));
+  expect_long_digit_cases<double>(long_digit_cases(
+      "1", "00000000000000011102230246251565404236316680908203125", 1.0, 1.0 + 0x1p-52));
 }
 
 template <class Number>

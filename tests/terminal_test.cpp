@@ -21,6 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Typed at the start of a line, it ends the input; typed after some characters, it hands them
+// over without a line end.
+constexpr char CTRL_D = '\x04';
+
 // The terminal turns each line end into a carriage return and a line feed.
 std::string as_on_terminal(const std::string& text) {
   std::string shown;
@@ -52,6 +56,7 @@ class Terminal {
     settings.c_oflag = OPOST | ONLCR;
     settings.c_iflag = ICRNL;
     settings.c_cflag = CS8 | CREAD;
+    settings.c_cc[VEOF] = CTRL_D;
     std::vector<std::string> argv_strings{ACPOWER_BINARY};
     std::vector<std::string> env_strings = testing::program_environment({"LC_ALL=C.UTF-8"});
     std::vector<char*> argv = testing::pointers_to(argv_strings);
@@ -156,6 +161,35 @@ TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
   }
   EXPECT_EQ(0, terminal.exit_status());
   EXPECT_EQ(as_on_terminal(expected_output), terminal.screen());
+}
+
+// A number typed without Enter, then Ctrl+D twice: the first hands over the digits, the second
+// ends the input. The number is taken (the program had to look past its last digit, and found
+// the end), and from then on the input is over for good: the rest of the dialogue is written
+// at once, and nothing typed afterwards is read.
+TEST(Terminal, AfterCtrlDEndsTheInputNothingMoreIsRead) {
+  // The same run in-process: the first prompt, and everything written for the input "2".
+  std::string in_process_output;
+  testing::ScriptedInput scripted(std::vector<std::string>{"2"}, in_process_output);
+  {
+    Dialogue dialogue(scripted.source(), testing::string_sink(in_process_output));
+    run_calculation(dialogue);
+  }
+  const std::string first_prompt = as_on_terminal(scripted.output_at_reads().front());
+  const std::string expected = as_on_terminal(in_process_output);
+
+  Terminal terminal;
+  ASSERT_TRUE(terminal.started());
+  const auto patience = std::chrono::seconds(20);
+  ASSERT_EQ(first_prompt, terminal.wait_for(first_prompt, patience));
+  terminal.type(std::string("2") + CTRL_D);
+  terminal.type(std::string(1, CTRL_D));
+  EXPECT_EQ(expected, terminal.wait_for(expected, patience));
+  // Typed text, then Ctrl+D at the start of a line: a program that read again would take the
+  // text, and could still end.
+  terminal.type("1.5\n1.2\n198\n" + std::string(1, CTRL_D));
+  EXPECT_EQ(0, terminal.exit_status());
+  EXPECT_EQ(expected, terminal.screen());
 }
 
 }  // namespace

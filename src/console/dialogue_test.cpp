@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,29 @@ TEST(DialogueWriting, LongTextsPassThroughTheBuffer) {
   console.dialogue().write_text(text);
   console.dialogue().write_value(1);
   EXPECT_EQ(text + "1", console.output());
+}
+
+// A text longer than the room left in a partly filled buffer: the buffer takes what fits, is
+// flushed, and takes the rest. The dialogue lives on the heap, so the sanitizers see a write
+// past the buffer's end (the buffer ends the object).
+TEST(DialogueWriting, ALongTextAfterAShortOneFillsOnlyTheRoomLeft) {
+  std::string long_text;
+  while (long_text.size() < 20000) long_text += "Теплопоступление Q1 = ";
+  for (const char* code_set : {"UTF-8", "CP1251"}) {
+    for (const std::size_t already : {std::size_t{1}, std::size_t{100}, std::size_t{8191}}) {
+      const std::string short_text(already, 'x');
+      auto console = std::make_unique<StringDialogue>("", TextEncoder::for_code_set(code_set));
+      console->dialogue().write_text(short_text);
+      console->dialogue().write_text(long_text);
+      std::string expected = short_text + long_text;
+      if (std::string_view(code_set) == "CP1251") {
+        StringDialogue reference("", TextEncoder::for_code_set(code_set));
+        reference.dialogue().write_text(expected);
+        expected = reference.output();
+      }
+      EXPECT_EQ(expected, console->output()) << code_set << ", " << already << " bytes before";
+    }
+  }
 }
 
 }  // namespace

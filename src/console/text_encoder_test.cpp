@@ -53,6 +53,40 @@ TEST(TextEncoder, ShowsWhatTheCodeSetLacksAsAQuestionMark) {
   EXPECT_EQ("a?", encode_all(encoder, "a\xD0", 16));  // cut short
 }
 
+// One question mark for each character the code set lacks, whatever its length: 2, 3 or 4
+// bytes. A stray continuation byte after it is a character of its own, as is each byte of a
+// character cut short.
+TEST(TextEncoder, ReplacesEachMissingCharacterOfAnyLengthOnce) {
+  struct Case {
+    const char* text;
+    const char* expected;  // in CP1251
+  };
+  const Case cases[] = {
+      {"a\xD4\x80"
+       "b",
+       "a?b"},  // U+0500, 2 bytes
+      {"a\xE2\x9C\x93"
+       "b",
+       "a?b"},  // U+2713, 3 bytes
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "a?b"},                 // U+1F600, 4 bytes
+      {"\xD4\x80\x80", "??"},  // then a stray continuation byte
+      {"\xE2\x9C\x93\x80", "??"},
+      {"\xF0\x9F\x98\x80\x80", "??"},
+      {"\xE2\x9C\x93\xD0\x94", "?\xC4"},  // then a character it has
+      {"\xF0\x9F\x98\x80\xD0\x94", "?\xC4"},
+      {"a\xE2\x9C", "a?"},  // cut short
+      {"a\xF0\x9F\x98", "a?"},
+  };
+  const TextEncoder encoder = TextEncoder::for_code_set("CP1251");
+  for (const Case& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{16}}) {
+      EXPECT_EQ(c.expected, encode_all(encoder, c.text, chunk)) << c.text;
+    }
+  }
+}
+
 TEST(TextEncoder, DialogueWritesTextsInTheCodeSetAndNumbersInAscii) {
   testing::StringDialogue console("", TextEncoder::for_code_set("CP1251"));
   console.dialogue().write_text("\nИтого = ");

@@ -57,13 +57,13 @@ class Terminal {
     settings.c_iflag = ICRNL;
     settings.c_cflag = CS8 | CREAD;
     settings.c_cc[VEOF] = CTRL_D;
-    std::vector<std::string> argv_strings{ACPOWER_BINARY};
+    std::vector<std::string> argv_strings = testing::program_command();
     std::vector<std::string> env_strings = testing::program_environment({"LC_ALL=C.UTF-8"});
     std::vector<char*> argv = testing::pointers_to(argv_strings);
     std::vector<char*> envp = testing::pointers_to(env_strings);
     child_ = forkpty(&terminal_, nullptr, &settings, nullptr);
     if (child_ == 0) {
-      execve(ACPOWER_BINARY, argv.data(), envp.data());
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
   }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Packs the installed tree STAGE (the program under usr/bin, its manual pages and its
+# documents) into the Debian package DEB. Every file's time is the source's (source_date.sh),
+# its owner root and its mode the usual one, so the same commit gives the same bytes.
+#   make_deb.sh SOURCE_DIR STAGE ARCHITECTURE VERSION DEB
+set -euo pipefail
+
+source_dir=$1
+stage=$2
+architecture=$3
+version=$4
+deb=$5
+epoch=$("$source_dir/scripts/source_date.sh" "$source_dir")
+
+# The program needs only the C library (the C++ runtime is linked in): at least the newest
+# version of it whose symbols the program uses.
+glibc=$(readelf --dyn-syms --wide "$stage/usr/bin/acpower" |
+  grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
+[[ -n $glibc ]] || { echo "make_deb.sh: no C library version found in the program" >&2; exit 1; }
+installed_size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
+
+mkdir -p "$stage/DEBIAN"
+cat > "$stage/DEBIAN/control" << CONTROL
+Package: acpower
+Version: $version
+Architecture: $architecture
+Maintainer: acpower developers <maintainers@users.noreply.c-seed-094256d8.example>
+Installed-Size: $installed_size
+Depends: libc6 (>= $glibc)
+Section: utils
+Priority: optional
+Description: estimate the air-conditioner power one room needs
+ A console dialogue in Russian that adds up the heat gains of one room
+ (glazing, walls, lighting and air; people; office equipment; kitchen
+ appliances; heating) and shows the power its air conditioner needs.
+CONTROL
+(cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) > "$stage/DEBIAN/md5sums"
+
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+chmod 0755 "$stage/usr/bin/acpower"
+find "$stage" -exec touch --no-dereference --date="@$epoch" {} +
+SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" > /dev/null

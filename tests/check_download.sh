@@ -2,6 +2,8 @@
 # Checks a download as a distribution's maintainer would:
 #   check_download.sh lintian DEB        lintian reports no error and no warning
 #   check_download.sh hardening PROGRAM  hardening-check finds no protection missing
+#   check_download.sh hardening PROGRAM --nocfprotection
+#       the same, but for the control-flow marks, which hardening-check knows only on x86
 set -uo pipefail
 
 case $1 in
@@ -17,9 +19,12 @@ case $1 in
     echo "lintian: no error or warning in $2"
     ;;
   hardening)
-    report=$(hardening-check "$2" 2>&1)
+    report=$(hardening-check "${@:3}" "$2" 2>&1)
+    status=$?
     echo "$report"
-    if grep -q ': no' <<< "$report"; then
+    checked=$report
+    [[ ${3:-} == --nocfprotection ]] && checked=$(grep -v '^ Control flow integrity:' <<< "$report")
+    if ((status != 0)) || grep -q ': no' <<< "$checked"; then
       echo "hardening-check: a protection is missing from $2"
       exit 1
     fi

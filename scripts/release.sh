@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds every download of this commit into one folder, FOLDER (build/downloads if none is
+# given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, each checked
+# with lintian and hardening-check, and the Windows zip. Installs what it needs when it is
+# missing. The same commit gives the same bytes, wherever and whenever it is built.
+#   release.sh [FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install_packages.sh cmake ninja-build g++ dpkg-dev file lintian devscripts \
+  g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix zip
+folder=$(realpath -m "${1:-build/downloads}")
+for workflow in package arm64-package windows-package; do
+  cmake --workflow --preset "$workflow" > "build-$workflow.log" 2>&1 || {
+    cat "build-$workflow.log" >&2
+    echo "release.sh: the $workflow workflow failed" >&2
+    exit 1
+  }
+  rm "build-$workflow.log"
+done
+
+version=$(sed -n 's/^project(acpower VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+rm -rf "$folder"
+mkdir -p "$folder"
+cp "build/package/acpower_${version}_amd64.deb" "build/arm64-package/acpower_${version}_arm64.deb" \
+  "build/windows-package/acpower-$version-windows-x64.zip" "$folder/"
+(cd "$folder" && sha256sum -- * > SHA256SUMS)
+echo "The downloads of acpower $version, in $folder:"
+cat "$folder/SHA256SUMS"

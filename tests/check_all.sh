@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Builds and runs every test, installing what the tests need when it is missing: the unit and
-# end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers, the fuzzers, the Windows program and its
-# tests under Wine, and both ways to install.
+# end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
+# the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
+# under qemu, the Debian package checked as a distribution would, both ways to install, and
+# every download built twice to the same bytes. Each workflow builds its own programs once;
+# the Windows tests compare with the test workflow's Linux build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
   locales groff-base dpkg-dev file clang libclang-rt-14-dev clang-format clang-tidy \
-  g++-mingw-w64-x86-64-posix wine64 tmux
-for workflow in test lint sanitize fuzz windows package; do
+  g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian devscripts \
+  diffoscope-minimal g++-aarch64-linux-gnu qemu-user zip
+for workflow in test lint sanitize fuzz windows arm64 package; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"
 done
 echo "== installing"
 tests/package_test.sh
+echo "== the downloads, built twice"
+tests/reproducible.sh

@@ -2,7 +2,7 @@
 # Checks both ways to install acpower: `cmake --install` into a fresh prefix, and the Debian
 # package. As root the package is installed for real (apt-get resolves what it depends on),
 # `acpower` is run from PATH and the package is removed again; otherwise it is unpacked into a
-# scratch folder and run from there. Expects the release build and the package to exist.
+# scratch folder and run from there. Expects the package workflow's build and package to exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,19 +15,19 @@ check_run() {  # the program at $1 runs the typical session byte for byte, with 
   cmp "$session.out" "$scratch/out"
 }
 
-manual_pages=(share/man/man1/acpower.1 share/man/ru/man1/acpower.1)
+manual_pages=(share/man/man1/acpower.1.gz share/man/ru/man1/acpower.1.gz)
 check_manual() {  # both manual pages are under $1
   for page in "${manual_pages[@]}"; do
     test -f "$1/$page" || { echo "missing: $1/$page"; return 1; }
   done
 }
 
-cmake --install build/release --prefix "$scratch/prefix" > /dev/null
+cmake --install build/package --prefix "$scratch/prefix" > /dev/null
 check_manual "$scratch/prefix"
 check_run "$scratch/prefix/bin/acpower"
 echo "cmake --install: bin/acpower and the English and Russian manual pages installed; the session runs"
 
-package=$(ls build/package/acpower_*.deb)
+package=$(ls build/package/acpower_*_amd64.deb)
 if [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > /dev/null
   check_manual /usr

@@ -1,6 +1,8 @@
 #include "app/run_calculation.h"
 
 #include <clocale>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "console/platform.h"
@@ -26,8 +28,17 @@ int run_calculation() {
   // The traditional setting for the program's Russian texts. Whether it exists changes
   // nothing: texts are converted for the console and numbers never follow the locale.
   std::setlocale(LC_ALL, "Russian");
-  Dialogue dialogue(console.input(), console.output(), console.text_encoder());
-  return run_calculation(dialogue);
+  // The dialogue's buffers (72 KB) are allocated, so a page the session never touches is never
+  // made resident; in a stack frame, stack clash protection would touch every page of them.
+  void* const place = std::malloc(sizeof(Dialogue));
+  if (place == nullptr) return 0;  // no memory for a dialogue: nothing can be said
+
+  auto* const dialogue =
+      new (place) Dialogue(console.input(), console.output(), console.text_encoder());
+  const int status = run_calculation(*dialogue);
+  dialogue->~Dialogue();
+  std::free(place);
+  return status;
 }
 
 int run_calculation(Dialogue& dialogue) {

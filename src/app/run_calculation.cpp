@@ -32,7 +32,6 @@ int run_calculation() {
   // made resident; in a stack frame, stack clash protection would touch every page of them.
   void* const place = std::malloc(sizeof(Dialogue));
   if (place == nullptr) return 0;  // no memory for a dialogue: nothing can be said
-
   auto* const dialogue =
       new (place) Dialogue(console.input(), console.output(), console.text_encoder());
   const int status = run_calculation(*dialogue);

@@ -8,15 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_packages.sh cmake ninja-build g++ dpkg-dev file lintian devscripts \
-  g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix zip
+  g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix zip git
 folder=$(realpath -m "${1:-build/downloads}")
+mkdir -p build
 for workflow in package arm64-package windows-package; do
-  cmake --workflow --preset "$workflow" > "build-$workflow.log" 2>&1 || {
-    cat "build-$workflow.log" >&2
+  # Only a failing workflow's output is shown; the downloads and checksums go to stdout.
+  cmake --workflow --preset "$workflow" > "build/$workflow.log" 2>&1 || {
+    cat "build/$workflow.log" >&2
     echo "release.sh: the $workflow workflow failed" >&2
     exit 1
   }
-  rm "build-$workflow.log"
 done
 
 version=$(sed -n 's/^project(acpower VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
   locales groff-base dpkg-dev file clang libclang-rt-14-dev clang-format clang-tidy \
   g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian devscripts \
-  diffoscope-minimal g++-aarch64-linux-gnu qemu-user zip
+  diffoscope-minimal g++-aarch64-linux-gnu qemu-user zip git
 for workflow in test lint sanitize fuzz windows arm64 package; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

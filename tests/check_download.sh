@@ -19,12 +19,9 @@ case $1 in
     echo "lintian: no error or warning in $2"
     ;;
   hardening)
-    report=$(hardening-check "${@:3}" "$2" 2>&1)
-    status=$?
-    echo "$report"
-    checked=$report
-    [[ ${3:-} == --nocfprotection ]] && checked=$(grep -v '^ Control flow integrity:' <<< "$report")
-    if ((status != 0)) || grep -q ': no' <<< "$checked"; then
+    # hardening-check fails on any protection missing; one left out with an option (as
+    # --nocfprotection) is still shown but not counted.
+    if ! hardening-check "${@:3}" "$2"; then
       echo "hardening-check: a protection is missing from $2"
       exit 1
     fi

@@ -121,17 +121,29 @@ class Terminal {
   std::string screen_;
 };
 
+// The same run in-process, fed `chunks` one read at a time: everything it wrote, and what
+// stood written at each read.
+struct InProcessRun {
+  std::string output;
+  std::vector<std::string> screens;
+};
+
+InProcessRun run_in_process(const std::vector<std::string>& chunks) {
+  InProcessRun run;
+  testing::ScriptedInput scripted(chunks, run.output);
+  {
+    Dialogue dialogue(scripted.source(), testing::string_sink(run.output));
+    run_calculation(dialogue);
+  }
+  run.screens = scripted.output_at_reads();
+  return run;
+}
+
 TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
   const std::string input = testing::session_input("typical");
   const std::vector<std::string> lines = lines_of(input);
   // What stands on the screen whenever the program waits for a line, the same run in-process.
-  std::string in_process_output;
-  testing::ScriptedInput scripted(lines, in_process_output);
-  {
-    Dialogue dialogue(scripted.source(), testing::string_sink(in_process_output));
-    run_calculation(dialogue);
-  }
-  const std::vector<std::string>& screens = scripted.output_at_reads();
+  const std::vector<std::string> screens = run_in_process(lines).screens;
   ASSERT_EQ(lines.size(), screens.size());  // one wait for each line
   // Each wait comes after a prompt, which ends with a blank (and a line end where the answer
   // goes on the next line), and everything up to it is on the screen.
@@ -169,14 +181,9 @@ TEST(Terminal, ShowsEachPromptAndWaitsForTheLineThatAnswersIt) {
 // at once, and nothing typed afterwards is read.
 TEST(Terminal, AfterCtrlDEndsTheInputNothingMoreIsRead) {
   // The same run in-process: the first prompt, and everything written for the input "2".
-  std::string in_process_output;
-  testing::ScriptedInput scripted(std::vector<std::string>{"2"}, in_process_output);
-  {
-    Dialogue dialogue(scripted.source(), testing::string_sink(in_process_output));
-    run_calculation(dialogue);
-  }
-  const std::string first_prompt = as_on_terminal(scripted.output_at_reads().front());
-  const std::string expected = as_on_terminal(in_process_output);
+  const InProcessRun in_process = run_in_process({"2"});
+  const std::string first_prompt = as_on_terminal(in_process.screens.front());
+  const std::string expected = as_on_terminal(in_process.output);
 
   Terminal terminal;
   ASSERT_TRUE(terminal.started());

@@ -49,6 +49,11 @@ std::string test_name(std::string text) {
   return text;
 }
 
+// The name of a session's test: the session's name.
+std::string session_test_name(const ::testing::TestParamInfo<std::string>& session) {
+  return test_name(session.param);
+}
+
 // Both halves of the session exist, or the test says which is missing.
 ::testing::AssertionResult recorded_in_full(const std::string& session) {
   for (const char* extension : {".in", ".out"}) {
@@ -75,7 +80,7 @@ TEST_P(Transcript, UnderUtf8LocaleWritesTheExpectedBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, Transcript, ::testing::ValuesIn(recorded_sessions()),
-                         [](const auto& session) { return test_name(session.param); });
+                         session_test_name);
 
 TEST(TranscriptOfTypicalSession, IgnoresArgumentsAndALocaleWithoutCyrillic) {
   const std::string input = session_input("typical");
@@ -167,7 +172,7 @@ TEST_P(UnderRealRussianLocale, ChangesNeitherTextsNorNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UnderRealRussianLocale, ::testing::ValuesIn(recorded_sessions()),
-                         [](const auto& session) { return test_name(session.param); });
+                         session_test_name);
 
 }  // namespace
 }  // namespace acpower

@@ -3,13 +3,18 @@
 # given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, each checked
 # with lintian and hardening-check, and the Windows zip. Installs what it needs when it is
 # missing. The same commit gives the same bytes, wherever and whenever it is built.
+# FOLDER must be new, empty, or hold an earlier release alone, which is replaced; with anything
+# else in it the command stops before building and deletes nothing (put_downloads.sh).
 #   release.sh [FOLDER]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+# FOLDER is where the user means it: relative to the folder the command was typed in.
+folder=$(realpath -m -- "${1:-$root/build/downloads}")
+"$root/scripts/put_downloads.sh" --check "$folder"
+cd "$root"
 
 scripts/install_packages.sh cmake ninja-build g++ dpkg-dev file lintian devscripts \
   g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix zip git
-folder=$(realpath -m "${1:-build/downloads}")
 mkdir -p build
 for workflow in package arm64-package windows-package; do
   # Only a failing workflow's output is shown; the downloads and checksums go to stdout.
@@ -21,10 +26,8 @@ for workflow in package arm64-package windows-package; do
 done
 
 version=$(sed -n 's/^project(acpower VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-rm -rf "$folder"
-mkdir -p "$folder"
-cp "build/package/acpower_${version}_amd64.deb" "build/arm64-package/acpower_${version}_arm64.deb" \
-  "build/windows-package/acpower-$version-windows-x64.zip" "$folder/"
-(cd "$folder" && sha256sum -- * > SHA256SUMS)
+scripts/put_downloads.sh "$folder" "build/package/acpower_${version}_amd64.deb" \
+  "build/arm64-package/acpower_${version}_arm64.deb" \
+  "build/windows-package/acpower-$version-windows-x64.zip"
 echo "The downloads of acpower $version, in $folder:"
 cat "$folder/SHA256SUMS"

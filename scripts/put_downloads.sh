@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Puts a release's downloads into FOLDER with SHA256SUMS beside them. FOLDER must be new, empty,
+# or hold an earlier release alone: its SHA256SUMS and downloads that SHA256SUMS lists. Those
+# are replaced; anything else in FOLDER (a file of the user's, a folder, a link) and nothing is
+# written or deleted. Every step leaves FOLDER holding a release alone, so a run stopped halfway
+# does not keep the next from replacing it.
+#   put_downloads.sh --check FOLDER   only checks that FOLDER may take a release
+#   put_downloads.sh FOLDER FILE...   puts the FILEs (downloads of this release) into FOLDER
+set -euo pipefail
+
+usage() {
+  echo "usage: put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..." >&2
+  exit 2
+}
+
+# The names a release gives its downloads.
+is_download_name() {
+  [[ $1 =~ ^acpower_[^/]+_(amd64|arm64)\.deb$ || $1 =~ ^acpower-[^/]+-windows-x64\.zip$ ]]
+}
+
+refuse() {
+  echo "put_downloads.sh: $1" >&2
+  echo "Nothing was written or deleted. Give a new or empty folder, or one that holds an" >&2
+  echo "earlier release of acpower alone (its downloads and SHA256SUMS)." >&2
+  exit 1
+}
+
+# Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists, and stops
+# unless FOLDER may take a release.
+earlier=()
+check_folder() {
+  local folder=$1 line name entry
+  [[ -e $folder || -L $folder ]] || return 0
+  [[ -d $folder ]] || refuse "$folder is not a folder."
+  if [[ -e $folder/SHA256SUMS || -L $folder/SHA256SUMS ]]; then
+    [[ -f $folder/SHA256SUMS && ! -L $folder/SHA256SUMS ]] ||
+      refuse "$folder/SHA256SUMS is not a file of checksums."
+    while IFS= read -r line || [[ -n $line ]]; do
+      # sha256sum writes a line as CHECKSUM, a blank, a blank or '*', and the name.
+      name=
+      [[ $line =~ ^[0-9a-f]{64}\ [\ *](.+)$ ]] && name=${BASH_REMATCH[1]}
+      is_download_name "$name" ||
+        refuse "$folder/SHA256SUMS has a line that no release of acpower writes: $line"
+      earlier+=("$name")
+    done < "$folder/SHA256SUMS"
+  fi
+  shopt -s nullglob dotglob
+  for entry in "$folder"/*; do
+    name=${entry##*/}
+    [[ -f $entry && ! -L $entry ]] && { [[ $name == SHA256SUMS ]] || is_listed "$name"; } ||
+      refuse "$folder holds '$name', which no release of acpower put there."
+  done
+  shopt -u nullglob dotglob
+}
+
+is_listed() {
+  local listed
+  for listed in "${earlier[@]}"; do [[ $listed == "$1" ]] && return 0; done
+  return 1
+}
+
+(($# >= 2)) || usage
+if [[ $1 == --check ]]; then
+  (($# == 2)) || usage
+  check_folder "$2"
+  exit 0
+fi
+
+folder=$1
+shift
+for file in "$@"; do
+  is_download_name "${file##*/}" || { echo "put_downloads.sh: $file is not a download" >&2; exit 2; }
+done
+check_folder "$folder"
+mkdir -p "$folder"
+# The earlier downloads go first: SHA256SUMS still lists them, so a folder left so is still a
+# release's. Then the new SHA256SUMS, in the order the downloads are given, then the downloads.
+for name in "${earlier[@]}"; do rm -f -- "${folder:?}/$name"; done
+for file in "$@"; do
+  checksum=$(sha256sum < "$file")
+  printf '%s  %s\n' "${checksum%% *}" "${file##*/}"
+done > "$folder/SHA256SUMS"
+cp -- "$@" "$folder/"

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The release command writes its downloads only into a folder that is new, empty or holds an
+# earlier release alone, replaces only that release's files, and otherwise stops at once,
+# before building, having written and deleted nothing. Runs in scratch folders with stand-in
+# downloads; no release is built.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+put=$source_dir/scripts/put_downloads.sh
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $1"
+  failures=$((failures + 1))
+}
+
+# Every name, kind and content under a folder, to compare before and after.
+snapshot() {
+  (cd "$1" && find . -printf '%y %p %l\n' | LC_ALL=C sort &&
+    find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+}
+
+# expect_refused DESCRIPTION FOLDER COMMAND...: the command fails, says why, and FOLDER is
+# exactly as it was.
+expect_refused() {
+  local description=$1 folder=$2 before status=0
+  shift 2
+  before=$(snapshot "$folder")
+  "$@" > "$scratch/out" 2>&1 || status=$?
+  if ((status == 0)); then
+    fail "$description: accepted"
+  elif ! grep -q 'Nothing was written or deleted' "$scratch/out"; then
+    fail "$description: no reason given"; cat "$scratch/out"
+  elif [[ $(snapshot "$folder") != "$before" ]]; then
+    fail "$description: the folder changed"
+  else
+    echo "refused, nothing changed: $description"
+  fi
+}
+
+# Stand-in downloads of version 2.0.0.
+mkdir "$scratch/new"
+for name in acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb acpower-2.0.0-windows-x64.zip; do
+  echo "new $name" > "$scratch/new/$name"
+done
+downloads=("$scratch/new/acpower_2.0.0_amd64.deb" "$scratch/new/acpower_2.0.0_arm64.deb"
+  "$scratch/new/acpower-2.0.0-windows-x64.zip")
+expected_sums=$(cd "$scratch/new" && sha256sum acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb \
+  acpower-2.0.0-windows-x64.zip)
+
+# expect_release FOLDER: FOLDER holds the new downloads and their SHA256SUMS, and nothing else.
+expect_release() {
+  local description=$1 folder=$2
+  if ! "$put" "$folder" "${downloads[@]}" > "$scratch/out" 2>&1; then
+    fail "$description: refused"; cat "$scratch/out"
+  elif [[ $(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ') != \
+    "SHA256SUMS acpower-2.0.0-windows-x64.zip acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb " ]]; then
+    fail "$description: holds $(ls -A "$folder")"
+  elif [[ $(cat "$folder/SHA256SUMS") != "$expected_sums" ]] ||
+    ! (cd "$folder" && sha256sum --check --quiet SHA256SUMS); then
+    fail "$description: wrong SHA256SUMS"
+  else
+    echo "released: $description"
+  fi
+}
+
+# The release command itself, given "." from a folder of the user's, and run with "." from a
+# checkout (a copy of its scripts and build files): it stops before installing or building.
+mkdir "$scratch/home" "$scratch/checkout"
+echo "the user's letter" > "$scratch/home/letter.txt"
+cp -R "$source_dir/scripts" "$source_dir/CMakeLists.txt" "$source_dir/CMakePresets.json" \
+  "$scratch/checkout/"
+expect_refused "release.sh . in a folder of the user's" "$scratch/home" \
+  bash -c "cd '$scratch/home' && '$scratch/checkout/scripts/release.sh' ."
+expect_refused "release.sh . in the checkout" "$scratch/checkout" \
+  bash -c "cd '$scratch/checkout' && scripts/release.sh ."
+expect_refused "release.sh with a file as the folder" "$scratch/home" \
+  "$scratch/checkout/scripts/release.sh" "$scratch/home/letter.txt"
+
+# A folder holding an earlier release and a file of the user's; a folder; a link; a
+# SHA256SUMS that lists a file of the user's or is not one at all.
+make_earlier_release() {  # FOLDER: the release of version 1.0.0, put there as a release does
+  mkdir -p "$scratch/old"
+  echo "old deb" > "$scratch/old/acpower_1.0.0_amd64.deb"
+  echo "old zip" > "$scratch/old/acpower-1.0.0-windows-x64.zip"
+  "$put" "$1" "$scratch/old/acpower_1.0.0_amd64.deb" "$scratch/old/acpower-1.0.0-windows-x64.zip"
+}
+make_earlier_release "$scratch/mixed"
+echo "the user's notes" > "$scratch/mixed/notes.txt"
+expect_refused "an earlier release beside a file of the user's" "$scratch/mixed" \
+  "$put" "$scratch/mixed" "${downloads[@]}"
+make_earlier_release "$scratch/subfolder"
+mkdir "$scratch/subfolder/photos"
+expect_refused "an earlier release beside a folder" "$scratch/subfolder" \
+  "$put" "$scratch/subfolder" "${downloads[@]}"
+make_earlier_release "$scratch/link"
+rm "$scratch/link/acpower_1.0.0_amd64.deb"
+ln -s "$scratch/home/letter.txt" "$scratch/link/acpower_1.0.0_amd64.deb"
+expect_refused "a link named as a listed download" "$scratch/link" \
+  "$put" "$scratch/link" "${downloads[@]}"
+mkdir "$scratch/forged"
+echo "the user's notes" > "$scratch/forged/notes.txt"
+(cd "$scratch/forged" && sha256sum notes.txt > SHA256SUMS)
+expect_refused "a SHA256SUMS listing a file of the user's" "$scratch/forged" \
+  "$put" "$scratch/forged" "${downloads[@]}"
+mkdir "$scratch/hidden"
+touch "$scratch/hidden/.profile"
+expect_refused "a hidden file" "$scratch/hidden" "$put" "$scratch/hidden" "${downloads[@]}"
+expect_refused "only checking a folder of the user's" "$scratch/home" \
+  "$put" --check "$scratch/home"
+
+# Folders that take a release: new, empty, an earlier release's (its downloads replaced, the
+# older version's gone), one left halfway (SHA256SUMS lists a download not there), the same
+# release again.
+expect_release "a new folder" "$scratch/downloads/new"
+mkdir "$scratch/empty"
+expect_release "an empty folder" "$scratch/empty"
+make_earlier_release "$scratch/earlier"
+expect_release "an earlier release's folder" "$scratch/earlier"
+make_earlier_release "$scratch/halfway"
+rm "$scratch/halfway/acpower-1.0.0-windows-x64.zip"
+expect_release "an earlier release stopped halfway" "$scratch/halfway"
+expect_release "the same release again" "$scratch/earlier"
+
+((failures == 0)) || { echo "$failures checks of the release folder failed"; exit 1; }
+echo "The release command writes only into folders that hold nothing of the user's"

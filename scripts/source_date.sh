@@ -1,17 +1,39 @@
 #!/bin/sh
 # Prints the time, in seconds since 1970, that every time stamp of a download takes, so the
 # same commit gives the same bytes whenever and wherever it is built: SOURCE_DATE_EPOCH when
-# the environment sets it, else the time of the last commit, else (a source without git) the
-# date of the newest entry of doc/changelog, as Debian's own builds take it.
+# the environment sets it, else the time of the last commit when SOURCE_DIR is a git work tree
+# of its own, else (a source exported without git) the date of the newest entry of
+# doc/changelog, as Debian's own builds take it. With none of these it fails, printing nothing:
+# a download stamped with the time of its build would not be reproducible.
 #   source_date.sh SOURCE_DIR
+set -eu
+source_dir=$1
+
+fail() {
+  echo "source_date.sh: $1; the downloads would not be reproducible." >&2
+  exit 1
+}
+
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  case $SOURCE_DATE_EPOCH in
+    *[!0-9]*) fail "SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not a number of seconds" ;;
+  esac
   echo "$SOURCE_DATE_EPOCH"
   exit 0
 fi
+# Git is asked only when SOURCE_DIR is the top of a work tree: an export unpacked inside some
+# other checkout must not take that checkout's last commit.
 if command -v git > /dev/null &&
-  commit_time=$(git -C "$1" log -1 --format=%ct 2> /dev/null) && [ -n "$commit_time" ]; then
+  top=$(git -C "$source_dir" rev-parse --show-toplevel 2> /dev/null) &&
+  [ "$(cd "$top" && pwd -P)" = "$(cd "$source_dir" && pwd -P)" ]; then
+  commit_time=$(git -C "$source_dir" log -1 --format=%ct) ||
+    fail "git has no last commit in $source_dir"
   echo "$commit_time"
   exit 0
 fi
-entry_date=$(sed -n 's/^ -- .*>  //p' "$1/doc/changelog" | head -n 1)
-date --date="$entry_date" +%s
+changelog=$source_dir/doc/changelog
+[ -r "$changelog" ] || fail "no git work tree and no $changelog"
+entry_date=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
+[ -n "$entry_date" ] || fail "no dated entry in $changelog"
+date --date="$entry_date" +%s 2> /dev/null ||
+  fail "the newest entry of $changelog has the date '$entry_date', which cannot be read"

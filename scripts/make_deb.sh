@@ -12,11 +12,24 @@ version=$4
 deb=$5
 epoch=$("$source_dir/scripts/source_date.sh" "$source_dir")
 
-# The program needs only the C library (the C++ runtime is linked in): at least the newest
-# version of it whose symbols the program uses.
-glibc=$(readelf --dyn-syms --wide "$stage/usr/bin/acpower" |
-  grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
-[[ -n $glibc ]] || { echo "make_deb.sh: no C library version found in the program" >&2; exit 1; }
+program=$stage/usr/bin/acpower
+
+fail() {
+  echo "make_deb.sh: $1; no package made." >&2
+  exit 1
+}
+
+# The package depends on the C library alone (the C++ runtime is linked into the program), so
+# a program that needs any other shared library is refused rather than packed into a package
+# that installs and then cannot start.
+needed=$(readelf --dynamic --wide "$program") || fail "$program is not a program readelf can read"
+others=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' <<< "$needed" |
+  grep -v -x -E 'libc\.so\.6|ld-linux[-.a-z0-9_]*\.so\.[0-9]+' || true)
+[[ -z $others ]] || fail "the program needs $(tr '\n' ' ' <<< "$others")besides the C library"
+# The package needs at least the newest version of the C library whose symbols it uses.
+glibc=$(readelf --dyn-syms --wide "$program" | { grep -o 'GLIBC_[0-9.]*' || true; } |
+  sed 's/GLIBC_//' | sort -V | tail -n 1)
+[[ -n $glibc ]] || fail "no version of the C library found in the program's symbols"
 installed_size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
 
 mkdir -p "$stage/DEBIAN"

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Checks a download as a distribution's maintainer would:
 #   check_download.sh lintian DEB        lintian reports no error and no warning
-#   check_download.sh hardening PROGRAM  hardening-check finds no protection missing
-#   check_download.sh hardening PROGRAM --nocfprotection
-#       the same, but for the control-flow marks, which hardening-check knows only on x86
-set -uo pipefail
+#   check_download.sh hardening PROGRAM [OPTION...]
+#       hardening-check finds no protection missing but those its OPTIONs leave out
+#   check_download.sh control-flow ARCHITECTURE OBJECT...
+#       every object carries the marks of control-flow protection: on amd64 IBT and SHSTK, on
+#       arm64 branch target identification (BTI) and signed return addresses (PAC)
+set -euo pipefail
 
+usage() {
+  echo "usage: check_download.sh lintian DEB | hardening PROGRAM [OPTION...] |" \
+    "control-flow ARCHITECTURE OBJECT..." >&2
+  exit 2
+}
+
+(($# >= 2)) || usage
 case $1 in
   lintian)
-    # Every tag lintian shows is printed; informational ones ("I:") pass, the rest fail.
-    report=$(lintian --no-cfg --display-level '>=warning' "$2" 2>&1)
-    status=$?
-    echo "$report"
-    if ((status != 0)) || grep -q '^[EW]: ' <<< "$report"; then
+    # Every tag lintian shows is printed; lintian itself fails on an error or a warning.
+    if ! lintian --no-cfg --display-level '>=warning' --fail-on error,warning "$2"; then
       echo "lintian: errors or warnings in $2"
       exit 1
     fi
@@ -26,8 +32,26 @@ case $1 in
       exit 1
     fi
     ;;
+  control-flow)
+    # The linker marks a program protected only when every object in it is; these are the
+    # objects compiled from the project's own sources.
+    case $2 in
+      amd64) marks='x86 feature: IBT, SHSTK' ;;
+      arm64) marks='AArch64 feature: BTI, PAC' ;;
+      *) usage ;;
+    esac
+    (($# >= 3)) || usage
+    unmarked=0
+    for object in "${@:3}"; do
+      if ! readelf --notes --wide "$object" | grep -q -F "$marks"; then
+        echo "not marked for control-flow protection ($marks): $object"
+        unmarked=$((unmarked + 1))
+      fi
+    done
+    ((unmarked == 0)) || exit 1
+    echo "control-flow protection ($marks): all $(($# - 2)) objects of the sources are marked"
+    ;;
   *)
-    echo "usage: check_download.sh lintian DEB | hardening PROGRAM" >&2
-    exit 2
+    usage
     ;;
 esac

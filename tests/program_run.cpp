@@ -3,14 +3,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +19,8 @@
 #include <utility>
 
 namespace acpower::testing {
+
+using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> program_command() {
   std::vector<std::string> command;
@@ -152,7 +155,7 @@ pid_t start(const ProgramRun& run, const Connection& connection) {
   if (connection.input_feed >= 0)
     posix_spawn_file_actions_addclose(&actions, connection.input_feed);
 
-  std::vector<std::string> argv_strings = program_command();
+  std::vector<std::string> argv_strings = run.command.empty() ? program_command() : run.command;
   argv_strings.insert(argv_strings.end(), run.arguments.begin(), run.arguments.end());
   std::vector<std::string> env_strings = program_environment(run.environment);
   std::vector<char*> argv = pointers_to(argv_strings);
@@ -167,29 +170,39 @@ pid_t start(const ProgramRun& run, const Connection& connection) {
 }
 
 // Types a slow input into the feed, a few bytes at a time, while the test reads the output;
-// then ends it.
+// then ends it. A program that has ended, or been killed, ends the typing.
 std::thread type_slowly(const std::string& input, int feed) {
   return std::thread([&input, feed] {
     pause_briefly(50);
     constexpr std::size_t PIECE = 7;
     for (std::size_t at = 0; at < input.size(); at += PIECE) {
       const std::size_t size = std::min(PIECE, input.size() - at);
-      if (write(feed, input.data() + at, size) != static_cast<ssize_t>(size)) break;
+      if (send(feed, input.data() + at, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) break;
       pause_briefly(1);
     }
     close(feed);
   });
 }
 
-// Reads the program's output until it ends or the run's limit is reached, then closes the
-// test's end, as a reader that leaves early (`head`) does. A slow output is read late and a
-// little at a time.
-std::string collect_output(const ProgramRun& run, int reader) {
+// Milliseconds left until `deadline`, at least 0.
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
+}
+
+// Reads the program's output until it ends, the run's limit is reached or the deadline
+// passes, then closes the test's end, as a reader that leaves early (`head`) does. A slow
+// output is read late and a little at a time.
+std::string collect_output(const ProgramRun& run, int reader, Clock::time_point deadline) {
   const bool slow = run.output_kind == ProgramRun::Output::slow_socket;
   std::string output;
   char buffer[4096];
   if (slow) pause_briefly(200);
   while (output.size() < run.output_limit) {
+    pollfd ready{reader, POLLIN, 0};
+    const int polled = poll(&ready, 1, milliseconds_until(deadline));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) break;
     const std::size_t piece = slow ? 100 : sizeof buffer;
     const ssize_t count = read(reader, buffer, std::min(piece, run.output_limit - output.size()));
     if (count <= 0) break;
@@ -202,18 +215,40 @@ std::string collect_output(const ProgramRun& run, int reader) {
 
 }  // namespace
 
+bool wait_until(pid_t child, Clock::time_point deadline, int& status, rusage& usage) {
+  for (;;) {
+    const pid_t ended = wait4(child, &status, WNOHANG, &usage);
+    if (ended == child) return true;
+    if (ended < 0 && errno != EINTR) return false;
+    if (Clock::now() >= deadline) return false;
+    pause_briefly(2);
+  }
+}
+
 ProcessResult run_program(const ProgramRun& run) {
+  const Clock::time_point deadline = Clock::now() + run.time_limit;
   const Connection connection = connect(run);
   const pid_t child = start(run, connection);
   std::thread typist;
   if (connection.input_feed >= 0) typist = type_slowly(run.input, connection.input_feed);
 
   ProcessResult result;
-  result.output = collect_output(run, connection.output_reader);
-  if (typist.joinable()) typist.join();
+  result.output = collect_output(run, connection.output_reader, deadline);
   int status = 0;
   rusage usage{};
-  wait4(child, &status, 0, &usage);
+  const bool ended = wait_until(child, deadline, status, usage);
+  if (!ended) {
+    kill(child, SIGKILL);
+    wait4(child, &status, 0, &usage);
+  }
+  // The typing ends once the program has: its end of the input is closed.
+  if (typist.joinable()) typist.join();
+  if (!ended) {
+    throw std::runtime_error(
+        "the program was still running after " + std::to_string(run.time_limit.count()) +
+        " ms, and was killed; it had written " + std::to_string(result.output.size()) +
+        " bytes");
+  }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.peak_memory_kb = usage.ru_maxrss;

@@ -3,6 +3,10 @@
 #ifndef ACPOWER_TESTS_PROGRAM_RUN_H_
 #define ACPOWER_TESTS_PROGRAM_RUN_H_
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +37,10 @@ struct ProgramRun {
   Output output_kind = Output::pipe;
   // With Output::pipe: after this many bytes the test stops reading and closes the pipe.
   std::size_t output_limit = SIZE_MAX;
+  // The command to start instead of the program under test (its arguments included).
+  std::vector<std::string> command{};
+  // A run still going at this limit is killed, and run_program throws to report it.
+  std::chrono::milliseconds time_limit = std::chrono::minutes(2);
 };
 
 struct ProcessResult {
@@ -42,7 +50,14 @@ struct ProcessResult {
   long peak_memory_kb = 0;  // its largest resident set
 };
 
+// Runs the program as `run` says and gives how it ended. Never waits past the run's time limit:
+// a program still running then is killed, and a std::runtime_error says so.
 ProcessResult run_program(const ProgramRun& run);
+
+// Waits until `child` has ended or `deadline` has passed; true, with its status and resource
+// use, when it has ended.
+bool wait_until(pid_t child, std::chrono::steady_clock::time_point deadline, int& status,
+                rusage& usage);
 
 // The environment for a started program: `environment`, and the sanitizer settings of this
 // test run, if any.

@@ -94,12 +94,15 @@ class Terminal {
     ASSERT_EQ(static_cast<ssize_t>(line.size()), write(terminal_, line.data(), line.size()));
   }
 
-  // Reads to the end of the program's output and gives its exit status, -1 if none.
+  // Reads to the end of the program's output and gives its exit status: -1 if it did not exit
+  // by itself within a minute (it is then killed, when the terminal goes).
   int exit_status() {
-    while (read_some(10000)) {
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    while (Clock::now() < deadline && read_some(10000)) {
     }
     int status = 0;
-    if (waitpid(child_, &status, 0) != child_) return -1;
+    rusage usage{};
+    if (!testing::wait_until(child_, deadline, status, usage)) return -1;
     exited_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

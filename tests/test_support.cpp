@@ -1,6 +1,9 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -80,5 +83,30 @@ std::string session_input(const std::string& session) {
 std::string session_output(const std::string& session) {
   return read_file(std::string(ACPOWER_TRANSCRIPTS) + "/" + session + ".out");
 }
+
+#ifndef _WIN32
+std::string converted_by_iconv(const std::string& utf8, const std::string& code_set) {
+  const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");
+  EXPECT_NE(reinterpret_cast<iconv_t>(-1), converter) << code_set;
+  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string result(utf8.size(), '\0');  // no Russian code set takes more bytes than UTF-8
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out = result.data();
+  std::size_t out_left = result.size();
+  EXPECT_NE(static_cast<std::size_t>(-1), iconv(converter, &in, &in_left, &out, &out_left))
+      << code_set;
+  iconv_close(converter);
+  result.resize(result.size() - out_left);
+  return result;
+}
+
+bool iconv_converts_to(const std::string& code_set) {
+  const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(converter);
+  return true;
+}
+#endif
 
 }  // namespace acpower::testing

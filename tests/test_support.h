@@ -64,6 +64,16 @@ std::string text_after(const std::string& output, std::string_view marker);
 std::string session_input(const std::string& session);
 std::string session_output(const std::string& session);
 
+#ifndef _WIN32
+// `utf8` converted into `code_set` by the C library's iconv in one call: what a console of that
+// code set must show, found without the program's own encoder. The test fails when iconv
+// cannot convert it.
+std::string converted_by_iconv(const std::string& utf8, const std::string& code_set);
+// Whether this system's C library converts to `code_set` (Debian's cross toolchain for arm64
+// has the C library without its converters).
+bool iconv_converts_to(const std::string& code_set);
+#endif
+
 }  // namespace acpower::testing
 
 #endif  // ACPOWER_TESTS_TEST_SUPPORT_H_

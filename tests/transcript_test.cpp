@@ -3,7 +3,6 @@
 // locales. Each session is a test of its own, named after it: a pair NAME.in (what is typed)
 // and NAME.out (what the program must write) is checked by being in the folder.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -22,6 +21,7 @@
 namespace acpower {
 namespace {
 
+using testing::converted_by_iconv;
 using testing::run_program;
 using testing::session_input;
 using testing::session_output;
@@ -94,20 +94,6 @@ TEST(TranscriptOfTypicalSession, IgnoresArgumentsAndALocaleWithoutCyrillic) {
   EXPECT_EQ(expected, no_environment.output);
 }
 
-std::string convert(const std::string& utf8, const std::string& code_set) {
-  const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");
-  EXPECT_NE(reinterpret_cast<iconv_t>(-1), converter) << code_set;
-  std::string result(utf8.size(), '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  EXPECT_NE(static_cast<std::size_t>(-1), iconv(converter, &in, &in_left, &out, &out_left));
-  iconv_close(converter);
-  result.resize(result.size() - out_left);
-  return result;
-}
-
 // The Russian code sets a console may use, by their names in the C library's charmaps.
 const char* const RUSSIAN_CODE_SETS[] = {"CP1251", "IBM866", "KOI8-R", "ISO-8859-5"};
 
@@ -138,7 +124,7 @@ TEST_P(UnderRussianCodeSet, WritesItsCodeSet) {
       run_program({.input = session_input(session),
                    .environment = {"LOCPATH=" + LOCALES, "LANG=ru_RU." + std::string(code_set)}});
   EXPECT_EQ(0, result.exit_status);
-  EXPECT_EQ(convert(session_output(session), code_set), result.output);
+  EXPECT_EQ(converted_by_iconv(session_output(session), code_set), result.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UnderRussianCodeSet,

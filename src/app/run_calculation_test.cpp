@@ -53,5 +53,14 @@ TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
   }
 }
 
+TEST(RunCalculation, LongBlankRunsAfterEveryValueChangeNothing) {
+  // Each skip of a run starts on the value before it, which no block may take with the run.
+  std::string spread;
+  for (const char byte : TYPICAL_INPUT) {
+    spread += byte == '\n' ? std::string(300, '\n') : std::string(1, byte);
+  }
+  EXPECT_EQ(TYPICAL_OUTPUT, run_over({spread}));
+}
+
 }  // namespace
 }  // namespace acpower

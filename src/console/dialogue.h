@@ -78,8 +78,9 @@ class Dialogue {
   std::size_t input_begin_ = 0;  // the first unread byte
   std::size_t input_end_ = 0;    // one past the last byte read in
 
-  std::array<char, std::size_t{8} * 1024> output_buffer_;
   std::size_t output_size_ = 0;
+  // Last, so that a write past its end leaves the object, where a sanitizer sees it.
+  std::array<char, std::size_t{8} * 1024> output_buffer_;
 };
 
 // Writes the texts one after another, as a menu is written: line by line, nothing between.

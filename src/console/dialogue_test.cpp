@@ -55,7 +55,7 @@ std::vector<std::string> run_reads(const std::string& input, const std::string& 
 
 TEST(DialogueReading, CutsTypedInputIntoValues) {
   struct Case {
-    const char* input;
+    std::string input;
     const char* kinds;
     std::vector<std::string> expected;
   };
@@ -88,6 +88,13 @@ TEST(DialogueReading, CutsTypedInputIntoValues) {
       {"3.5e38\n1\n", "fi", {"0", "0"}},
       {"1e309 1\n", "d", {"0"}},
       {"1e-50\n", "f", {"0"}},  // underflow is no error
+      // Blank space is skipped a block of 256 bytes at a time, and a block is skipped only
+      // when every byte of it is blank, also where a skip starts on a value: at the start of
+      // the input, and right after a value that ends with no blank.
+      {"7" + std::string(300, '\n') + "8\n", "ii", {"7", "8"}},
+      {"y5" + std::string(300, ' ') + "6\n", "aii", {"y", "5", "6"}},
+      {"1" + std::string(299, '0') + "\n", "d", {"1e+299"}},  // a value longer than a block
+      {"n1" + std::string(299, '0') + " 2\n", "adi", {"n", "1e+299", "2"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, run_reads(c.input, c.kinds)) << '"' << c.input << '"';
@@ -201,23 +208,26 @@ TEST(DialogueWriting, LongTextsPassThroughTheBuffer) {
 }
 
 // A text longer than the room left in a partly filled buffer: the buffer takes what fits, is
-// flushed, and takes the rest. The dialogue lives on the heap, so the sanitizers see a write
-// past the buffer's end (the buffer ends the object).
+// flushed, and takes the rest. The buffer is the last member of the dialogue, and the dialogue
+// the last of the test's console, which lives on the heap: a write past the buffer's end leaves
+// the object, where the sanitizers see it.
 TEST(DialogueWriting, ALongTextAfterAShortOneFillsOnlyTheRoomLeft) {
   std::string long_text;
   while (long_text.size() < 20000) long_text += "Теплопоступление Q1 = ";
-  for (const char* code_set : {"UTF-8", "CP1251"}) {
+  std::vector<std::string> code_sets = {"UTF-8"};
+#ifndef _WIN32  // a Windows console takes Unicode: no code set to convert to
+  if (testing::iconv_converts_to("CP1251")) code_sets.emplace_back("CP1251");
+#endif
+  for (const std::string& code_set : code_sets) {
     for (const std::size_t already : {std::size_t{1}, std::size_t{100}, std::size_t{8191}}) {
       const std::string short_text(already, 'x');
       auto console = std::make_unique<StringDialogue>("", TextEncoder::for_code_set(code_set));
       console->dialogue().write_text(short_text);
       console->dialogue().write_text(long_text);
       std::string expected = short_text + long_text;
-      if (std::string_view(code_set) == "CP1251") {
-        StringDialogue reference("", TextEncoder::for_code_set(code_set));
-        reference.dialogue().write_text(expected);
-        expected = reference.output();
-      }
+#ifndef _WIN32
+      if (code_set != "UTF-8") expected = testing::converted_by_iconv(expected, code_set);
+#endif
       EXPECT_EQ(expected, console->output()) << code_set << ", " << already << " bytes before";
     }
   }

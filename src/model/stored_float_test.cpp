@@ -10,8 +10,9 @@ namespace {
 
 constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
-// Halfway between the largest float and 2^128, where rounding to the nearest float overflows.
-constexpr double HALFWAY_PAST_MAX = FLOAT_MAX + 0x1p103;
+// Halfway between the largest float, 2^128 - 2^104, and 2^128, where rounding to the nearest
+// float overflows.
+constexpr double HALFWAY_PAST_MAX = 0x1p128 - 0x1p103;
 
 TEST(StoredFloat, RoundsToTheNearestAndOverflowsOnlyFromHalfwayPastTheLargest) {
   struct Case {

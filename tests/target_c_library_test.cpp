@@ -1,0 +1,41 @@
+// A cross-built suite runs under the emulator on one C library: the target's, from the cross
+// toolchain, beside the loader that comes with it. Every shared library the suite loaded must
+// come from there, never from another build of the same libraries installed on this machine.
+#include <link.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace acpower {
+namespace {
+
+std::vector<std::string> loaded_libraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* context) {
+        // The program itself has no name; the loader goes by the name the program asks for.
+        const std::string name = info->dlpi_name;
+        if (name.find('/') != std::string::npos && name.find("/ld-linux") == std::string::npos) {
+          static_cast<std::vector<std::string>*>(context)->push_back(name);
+        }
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+TEST(TargetCLibrary, EveryLibraryComesFromTheCrossToolchain) {
+  const std::string folder = ACPOWER_TARGET_LIBRARIES "/";
+  const std::vector<std::string> libraries = loaded_libraries();
+  bool c_library = false;
+  for (const std::string& library : libraries) {
+    EXPECT_EQ(folder, library.substr(0, folder.size())) << library;
+    c_library = c_library || library == folder + "libc.so.6";
+  }
+  EXPECT_TRUE(c_library) << "libc.so.6 not loaded from " << folder;
+}
+
+}  // namespace
+}  // namespace acpower

@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# Builds every download of the last commit twice, from two clones in folders of different names
-# and the second at least a second after the first, and requires the same bytes; on a
-# difference, names the file and shows where it differs (diffoscope).
+# Builds every download of the last commit twice and requires the same bytes; on a difference,
+# names the file and shows where it differs (diffoscope). As reprotest does, the second build
+# varies everything that must not matter: it is made a second later from a source export
+# without .git (its time given as the commit's, as anyone rebuilding a release from its
+# source would), in a folder of another name, in a time zone 26 hours away, with another
+# umask, under a locale that sorts names differently (Czech: "ch" after "h") and with another
+# number of build jobs.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-build() {  # build CLONE_FOLDER DOWNLOADS_FOLDER
-  git clone --quiet "$source_dir" "$1"
-  "$1/scripts/release.sh" "$2" > /dev/null
+# The Czech locale, built into the scratch folder, so that no system locale need be installed.
+localedef -i cs_CZ -f UTF-8 "$scratch/locales/cs_CZ.UTF-8" ||
+  { echo "localedef could not build cs_CZ.UTF-8 (Debian's package 'locales')"; exit 1; }
+commit=$(git -C "$source_dir" rev-parse HEAD)
+commit_time=$(git -C "$source_dir" log -1 --format=%ct "$commit")
+
+# release FOLDER DOWNLOADS ENVIRONMENT...: builds the downloads of the source in FOLDER.
+release() {
+  local folder=$1 downloads=$2
+  shift 2
+  (cd "$folder" && env "$@" scripts/release.sh "$downloads" > /dev/null)
 }
-build "$scratch/first" "$scratch/downloads-1"
+
+git clone --quiet "$source_dir" "$scratch/first"
+git -C "$scratch/first" checkout --quiet "$commit"
+(umask 022 && release "$scratch/first" "$scratch/downloads-1" -u SOURCE_DATE_EPOCH \
+  TZ=GMT+12 LC_ALL=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=2)
 sleep 1
-build "$scratch/a-second-and-longer-folder-name" "$scratch/downloads-2"
+export_folder=$scratch/a-second/and-longer-folder-name/acpower
+mkdir -p "$export_folder"
+git -C "$source_dir" archive "$commit" | tar -x -C "$export_folder"
+(umask 002 && release "$export_folder" "$scratch/downloads-2" SOURCE_DATE_EPOCH="$commit_time" \
+  TZ=GMT-14 LOCPATH="$scratch/locales" LC_ALL=cs_CZ.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=3)
 
 differences=0
 for file in "$scratch/downloads-1"/*; do
@@ -27,4 +47,4 @@ for file in "$scratch/downloads-1"/*; do
   fi
 done
 ((differences == 0)) || { echo "$differences downloads differ between two builds of one commit"; exit 1; }
-echo "Two builds of $(git -C "$source_dir" rev-parse --short HEAD) gave the same downloads"
+echo "Two builds of ${commit:0:7}, from a clone and from an export, gave the same downloads"

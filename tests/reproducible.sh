@@ -12,6 +12,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # The Czech locale, built into the scratch folder, so that no system locale need be installed.
+mkdir "$scratch/locales"
 localedef -i cs_CZ -f UTF-8 "$scratch/locales/cs_CZ.UTF-8" ||
   { echo "localedef could not build cs_CZ.UTF-8 (Debian's package 'locales')"; exit 1; }
 commit=$(git -C "$source_dir" rev-parse HEAD)

@@ -246,8 +246,7 @@ ProcessResult run_program(const ProgramRun& run) {
   if (!ended) {
     throw std::runtime_error(
         "the program was still running after " + std::to_string(run.time_limit.count()) +
-        " ms, and was killed; it had written " + std::to_string(result.output.size()) +
-        " bytes");
+        " ms, and was killed; it had written " + std::to_string(result.output.size()) + " bytes");
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

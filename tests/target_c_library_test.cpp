@@ -1,9 +1,8 @@
 // A cross-built suite runs under the emulator on one C library: the target's, from the cross
 // toolchain, beside the loader that comes with it. Every shared library the suite loaded must
 // come from there, never from another build of the same libraries installed on this machine.
-#include <link.h>
-
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <string>
 #include <vector>

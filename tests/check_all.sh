@@ -3,8 +3,9 @@
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
 # under qemu, the Debian package checked as a distribution would, both ways to install, and
-# every download built twice to the same bytes. Each workflow builds its own programs once;
-# the Windows tests compare with the test workflow's Linux build.
+# every download built twice more, to the same bytes. Each workflow builds its own programs
+# once and the Windows tests compare with the test workflow's Linux build; the reproducibility
+# test then builds the three download workflows twice more, in clones of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

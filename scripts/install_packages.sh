@@ -26,6 +26,14 @@ else
   echo "acpower: installing needs root or sudo; as root, run: apt-get install ${missing[*]}" >&2
   exit 1
 fi
+# A package of another architecture (NAME:ARCHITECTURE, multiarch) needs that architecture
+# added to dpkg first.
+for package in "${missing[@]}"; do
+  [[ $package == *:* ]] || continue
+  architecture=${package#*:}
+  dpkg --print-foreign-architectures | grep -q -x "$architecture" ||
+    "${as_root[@]}" dpkg --add-architecture "$architecture"
+done
 echo "acpower: installing ${missing[*]}" >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq < /dev/null >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \

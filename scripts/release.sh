@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
-# given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, each checked
-# with lintian and hardening-check, and the Windows zip. Installs what it needs when it is
-# missing. The same commit gives the same bytes, wherever and whenever it is built.
+# given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, built by
+# dpkg-buildpackage and checked with lintian and hardening-check (debian_packages.sh), and the
+# Windows zip. Installs what it needs when it is missing. The same commit gives the same bytes,
+# wherever and whenever it is built: every time stamp is the date of the newest entry of
+# debian/changelog, as in Debian's own builds (or SOURCE_DATE_EPOCH, when set).
 # FOLDER must be new, empty, or hold an earlier release alone, which is replaced; with anything
 # else in it the command stops before building and deletes nothing (put_downloads.sh).
 #   release.sh [FOLDER]
@@ -13,21 +15,25 @@ folder=$(realpath -m -- "${1:-$root/build/downloads}")
 "$root/scripts/put_downloads.sh" --check "$folder"
 cd "$root"
 
-scripts/install_packages.sh cmake ninja-build g++ dpkg-dev file lintian devscripts \
-  g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix zip git
+scripts/install_packages.sh cmake ninja-build g++ dpkg-dev debhelper file lintian devscripts \
+  crossbuild-essential-arm64 libc6:arm64 g++-mingw-w64-x86-64-posix zip
+version=$(dpkg-parsechangelog -S Version)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -S Timestamp)}
+export SOURCE_DATE_EPOCH
 mkdir -p build
-for workflow in package arm64-package windows-package; do
-  # Only a failing workflow's output is shown; the downloads and checksums go to stdout.
-  cmake --workflow --preset "$workflow" > "build/$workflow.log" 2>&1 || {
-    cat "build/$workflow.log" >&2
-    echo "release.sh: the $workflow workflow failed" >&2
+# Only a failing build's output is shown; the downloads and checksums go to stdout.
+quietly() {
+  "$@" > build/release.log 2>&1 || {
+    cat build/release.log >&2
+    echo "release.sh: $* failed" >&2
     exit 1
   }
-done
+}
+quietly scripts/debian_packages.sh amd64 arm64
+quietly cmake --workflow --preset windows-package
 
-version=$(sed -n 's/^project(acpower VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-scripts/put_downloads.sh "$folder" "build/package/acpower_${version}_amd64.deb" \
-  "build/arm64-package/acpower_${version}_arm64.deb" \
+scripts/put_downloads.sh "$folder" "build/debian/acpower_${version}_amd64.deb" \
+  "build/debian/acpower_${version}_arm64.deb" \
   "build/windows-package/acpower-$version-windows-x64.zip"
 echo "The downloads of acpower $version, in $folder:"
 cat "$folder/SHA256SUMS"

@@ -3,7 +3,7 @@
 # same commit gives the same bytes whenever and wherever it is built: SOURCE_DATE_EPOCH when
 # the environment sets it, else the time of the last commit when SOURCE_DIR is a git work tree
 # of its own, else (a source exported without git) the date of the newest entry of
-# doc/changelog, as Debian's own builds take it. With none of these it fails, printing nothing:
+# debian/changelog, as Debian's own builds take it. With none of these it fails, printing nothing:
 # a download stamped with the time of its build would not be reproducible.
 #   source_date.sh SOURCE_DIR
 set -eu
@@ -31,7 +31,7 @@ if command -v git > /dev/null &&
   echo "$commit_time"
   exit 0
 fi
-changelog=$source_dir/doc/changelog
+changelog=$source_dir/debian/changelog
 [ -r "$changelog" ] || fail "no git work tree and no $changelog"
 entry_date=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
 [ -n "$entry_date" ] || fail "no dated entry in $changelog"

@@ -2,21 +2,25 @@
 # Builds and runs every test, installing what the tests need when it is missing: the unit and
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
-# under qemu, the Debian package checked as a distribution would, both ways to install, and
-# every download built twice more, to the same bytes. Each workflow builds its own programs
-# once and the Windows tests compare with the test workflow's Linux build; the reproducibility
-# test then builds the three download workflows twice more, in clones of its own.
+# under qemu (on Debian's own arm64 libraries, multiarch), the Debian source and binary
+# packages built by dpkg-buildpackage for amd64 (with the unit tests) and arm64 and checked as
+# a distribution would, both ways to install, and every download built twice more, to the same
+# bytes. Each workflow builds its own programs once and the Windows tests compare with the test
+# workflow's Linux build; the packages and the reproducibility test build in folders of their
+# own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
-  locales groff-base dpkg-dev file clang libclang-rt-14-dev clang-format clang-tidy \
+  locales groff-base dpkg-dev debhelper file clang libclang-rt-14-dev clang-format clang-tidy \
   g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian devscripts \
-  diffoscope-minimal g++-aarch64-linux-gnu qemu-user zip git
-for workflow in test lint sanitize fuzz windows arm64 package; do
+  diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 qemu-user zip git
+for workflow in test lint sanitize fuzz windows arm64; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"
 done
+echo "== the Debian packages, built by dpkg-buildpackage"
+scripts/debian_packages.sh amd64 arm64
 echo "== installing"
 tests/package_test.sh
 echo "== the downloads, built twice"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks both ways to install acpower: `cmake --install` into a fresh prefix, and the Debian
-# package. As root the package is installed for real (apt-get resolves what it depends on),
-# `acpower` is run from PATH and the package is removed again; otherwise it is unpacked into a
-# scratch folder and run from there. Expects the package workflow's build and package to exist.
+# Checks both ways to install acpower: `cmake --install` of the test workflow's build into a
+# fresh prefix, and the Debian package that scripts/debian_packages.sh built. As root the
+# package is installed for real (apt-get resolves what it depends on), `acpower` is run from
+# PATH, and the package is removed and purged again, leaving no file of its own behind;
+# otherwise it is unpacked into a scratch folder and run from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,18 +23,25 @@ check_manual() {  # both manual pages are under $1
   done
 }
 
-cmake --install build/package --prefix "$scratch/prefix" > /dev/null
+cmake --install build/dev --prefix "$scratch/prefix" > /dev/null
 check_manual "$scratch/prefix"
 check_run "$scratch/prefix/bin/acpower"
 echo "cmake --install: bin/acpower and the English and Russian manual pages installed; the session runs"
 
-package=$(ls build/package/acpower_*_amd64.deb)
+package=$(ls build/debian/acpower_*_"$(dpkg --print-architecture)".deb)
 if [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > /dev/null
+  files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print substr($6, 2)}')
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq "./$package" > /dev/null
   check_manual /usr
   check_run "$(command -v acpower)"
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq acpower > /dev/null
-  echo "$package: installed with apt-get; acpower runs from PATH; removed again"
+  dpkg -r acpower > /dev/null
+  # Purged too, where removing left the package known to dpkg (its configuration files).
+  if dpkg-query -W acpower > /dev/null 2>&1; then dpkg -P acpower > /dev/null; fi
+  left=$(for file in $files; do [[ -e $file || -L $file ]] && echo "$file"; done; true)
+  [[ -z $left && -z $(dpkg-query -W -f='${Status}' acpower 2> /dev/null) ]] ||
+    { echo "left behind after dpkg -P: ${left:-its record in dpkg}"; exit 1; }
+  echo "$package: installed with apt-get; acpower runs from PATH; removed and purged, nothing left"
 else
   dpkg-deb -x "$package" "$scratch/root"
   check_manual "$scratch/root/usr"

@@ -2,8 +2,7 @@
 # Builds every download of the last commit twice and requires the same bytes; on a difference,
 # names the file and shows where it differs (diffoscope). As reprotest does, the second build
 # varies everything that must not matter: it is made a second later from a source export
-# without .git (its time given as the commit's, as anyone rebuilding a release from its
-# source would), in a folder of another name, in a time zone 26 hours away, with another
+# without .git, in a folder of another name, in a time zone 26 hours away, with another
 # umask, under a locale that sorts names differently (Czech: "ch" after "h") and with another
 # number of build jobs.
 set -euo pipefail
@@ -16,7 +15,6 @@ mkdir "$scratch/locales"
 localedef -i cs_CZ -f UTF-8 "$scratch/locales/cs_CZ.UTF-8" ||
   { echo "localedef could not build cs_CZ.UTF-8 (Debian's package 'locales')"; exit 1; }
 commit=$(git -C "$source_dir" rev-parse HEAD)
-commit_time=$(git -C "$source_dir" log -1 --format=%ct "$commit")
 
 # release FOLDER DOWNLOADS ENVIRONMENT...: builds the downloads of the source in FOLDER.
 release() {
@@ -28,13 +26,14 @@ release() {
 git clone --quiet "$source_dir" "$scratch/first"
 git -C "$scratch/first" checkout --quiet "$commit"
 (umask 022 && release "$scratch/first" "$scratch/downloads-1" -u SOURCE_DATE_EPOCH \
-  TZ=GMT+12 LC_ALL=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=2)
+  TZ=GMT+12 LC_ALL=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=2 DEB_BUILD_OPTIONS=parallel=2)
 sleep 1
 export_folder=$scratch/a-second/and-longer-folder-name/acpower
 mkdir -p "$export_folder"
 git -C "$source_dir" archive "$commit" | tar -x -C "$export_folder"
-(umask 002 && release "$export_folder" "$scratch/downloads-2" SOURCE_DATE_EPOCH="$commit_time" \
-  TZ=GMT-14 LOCPATH="$scratch/locales" LC_ALL=cs_CZ.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=3)
+(umask 002 && release "$export_folder" "$scratch/downloads-2" -u SOURCE_DATE_EPOCH \
+  TZ=GMT-14 LOCPATH="$scratch/locales" LC_ALL=cs_CZ.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=3 \
+  DEB_BUILD_OPTIONS=parallel=3)
 
 differences=0
 for file in "$scratch/downloads-1"/*; do

@@ -32,9 +32,9 @@ check() {
 
 # export FOLDER CHANGELOG_DATE_LINE: the script and a change log whose entry has that line.
 export_to() {
-  mkdir -p "$1/scripts" "$1/doc"
+  mkdir -p "$1/scripts" "$1/debian"
   cp "$source_dir/scripts/source_date.sh" "$1/scripts/"
-  printf 'acpower (1.0.0) unstable; urgency=medium\n\n  * A release.\n\n%s\n' "$2" > "$1/doc/changelog"
+  printf 'acpower (1.0.0) unstable; urgency=medium\n\n  * A release.\n\n%s\n' "$2" > "$1/debian/changelog"
 }
 dated=' -- A Maintainer <someone@example.org>  Sat, 12 Dec 2026 08:04:12 +0000'
 in_changelog=1797062652  # that date in seconds
@@ -60,7 +60,7 @@ check "an export whose change log has no date" fails "$scratch/undated"
 export_to "$scratch/bad-date" ' -- A Maintainer <someone@example.org>  the day before release'
 check "an export whose change log's date cannot be read" fails "$scratch/bad-date"
 export_to "$scratch/no-changelog" "$dated"
-rm "$scratch/no-changelog/doc/changelog"
+rm "$scratch/no-changelog/debian/changelog"
 check "an export without a change log" fails "$scratch/no-changelog"
 
 ((failures == 0)) || { echo "$failures checks of the downloads' time failed"; exit 1; }

@@ -1,9 +1,11 @@
-// A cross-built suite runs under the emulator on one C library: the target's, from the cross
-// toolchain, beside the loader that comes with it. Every shared library the suite loaded must
-// come from there, never from another build of the same libraries installed on this machine.
+// A cross-built suite runs under the emulator on one C library: Debian's own for the target,
+// installed beside this machine's (multiarch), with the loader that comes with it. Every shared
+// library the suite loaded must come from there, never from another build of the same
+// libraries, such as the cross toolchain's.
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,14 @@ std::vector<std::string> loaded_libraries() {
   return names;
 }
 
-TEST(TargetCLibrary, EveryLibraryComesFromTheCrossToolchain) {
-  const std::string folder = ACPOWER_TARGET_LIBRARIES "/";
-  const std::vector<std::string> libraries = loaded_libraries();
+TEST(TargetCLibrary, EveryLibraryComesFromTheTargetsOwnFolder) {
+  namespace fs = std::filesystem;
+  const std::string folder = fs::canonical(ACPOWER_TARGET_LIBRARIES).string() + "/";
   bool c_library = false;
-  for (const std::string& library : libraries) {
-    EXPECT_EQ(folder, library.substr(0, folder.size())) << library;
-    c_library = c_library || library == folder + "libc.so.6";
+  for (const std::string& name : loaded_libraries()) {
+    const std::string library = fs::canonical(name).string();
+    EXPECT_EQ(folder, library.substr(0, folder.size())) << name << " is " << library;
+    c_library = c_library || fs::path(name).filename() == "libc.so.6";
   }
   EXPECT_TRUE(c_library) << "libc.so.6 not loaded from " << folder;
 }

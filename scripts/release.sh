@@ -15,8 +15,11 @@ folder=$(realpath -m -- "${1:-$root/build/downloads}")
 "$root/scripts/put_downloads.sh" --check "$folder"
 cd "$root"
 
-scripts/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper file lintian devscripts \
-  crossbuild-essential-arm64 libc6:arm64 g++-mingw-w64-x86-64-posix zip
+# What the Debian packages build with (their tests, run at build time, included), what checks
+# them, and the Windows cross toolchain.
+scripts/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper libgtest-dev \
+  libgmock-dev locales groff-base file lintian devscripts crossbuild-essential-arm64 libc6:arm64 \
+  g++-mingw-w64-x86-64-posix zip
 version=$(dpkg-parsechangelog -S Version)
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -S Timestamp)}
 export SOURCE_DATE_EPOCH

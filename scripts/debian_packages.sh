@@ -19,9 +19,9 @@ source_copy=$folder/acpower-$version
 rm -rf "$folder"
 mkdir -p "$source_copy"
 # The files of the work tree that git does not ignore; a source without git (an export) whole.
-if git -C "$root" rev-parse --show-toplevel > /dev/null 2>&1 &&
-  [[ $(git -C "$root" rev-parse --show-toplevel) -ef $root ]]; then
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents --no-dereference -t "$source_copy")
+if [[ $(git -C "$root" rev-parse --show-toplevel 2> /dev/null) -ef $root ]]; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    xargs -0 cp --parents --no-dereference -t "$source_copy")
 else
   (cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name build ! -name .git \
     -exec cp -R -t "$source_copy" {} +)

@@ -12,9 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
-  locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev clang-format clang-tidy \
-  g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian devscripts \
-  diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 qemu-user zip git
+  locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev \
+  clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
+  devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
+  qemu-user zip git
 for workflow in test lint sanitize fuzz windows arm64; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

@@ -100,13 +100,6 @@ std::string converted_by_iconv(const std::string& utf8, const std::string& code_
   result.resize(result.size() - out_left);
   return result;
 }
-
-bool iconv_converts_to(const std::string& code_set) {
-  const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(converter);
-  return true;
-}
 #endif
 
 }  // namespace acpower::testing

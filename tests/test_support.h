@@ -69,9 +69,6 @@ std::string session_output(const std::string& session);
 // code set must show, found without the program's own encoder. The test fails when iconv
 // cannot convert it.
 std::string converted_by_iconv(const std::string& utf8, const std::string& code_set);
-// Whether this system's C library converts to `code_set` (Debian's cross toolchain for arm64
-// has the C library without its converters).
-bool iconv_converts_to(const std::string& code_set);
 #endif
 
 }  // namespace acpower::testing

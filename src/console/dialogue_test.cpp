@@ -216,7 +216,7 @@ TEST(DialogueWriting, ALongTextAfterAShortOneFillsOnlyTheRoomLeft) {
   while (long_text.size() < 20000) long_text += "Теплопоступление Q1 = ";
   std::vector<std::string> code_sets = {"UTF-8"};
 #ifndef _WIN32  // a Windows console takes Unicode: no code set to convert to
-  if (testing::iconv_converts_to("CP1251")) code_sets.emplace_back("CP1251");
+  code_sets.emplace_back("CP1251");
 #endif
   for (const std::string& code_set : code_sets) {
     for (const std::size_t already : {std::size_t{1}, std::size_t{100}, std::size_t{8191}}) {

@@ -103,8 +103,12 @@ TEST(HostileEnvironment, AFloodOfBlankLinesCostsNoMemory) {
   EXPECT_EQ(0, flooded.exit_status);
   EXPECT_EQ(TYPICAL_OUTPUT, flooded.output);
   // The same peak as a normal run, give or take a few pages (a sanitizer runtime takes a few
-  // more in a longer run); collecting the input would add a hundred megabytes.
-  EXPECT_LE(flooded.peak_memory_kb, normal.peak_memory_kb + 1024)
+  // more in a longer run); collecting the input would add a hundred megabytes. A program run
+  // by an emulator (Wine, node) shares its peak with the emulator, which compiles the
+  // program's busiest code again, optimised, once a long run makes it hot: some megabytes more,
+  // the same for 100 MB of input as for 400.
+  const long slack_kb = testing::program_is_emulated() ? 32 * 1024 : 1024;
+  EXPECT_LE(flooded.peak_memory_kb, normal.peak_memory_kb + slack_kb)
       << "normal run: " << normal.peak_memory_kb << " KB";
 }
 

@@ -30,6 +30,8 @@ std::vector<std::string> program_command() {
   return command;
 }
 
+bool program_is_emulated() { return std::getenv("ACPOWER_TEST_EMULATOR") != nullptr; }
+
 std::vector<std::string> program_environment(std::vector<std::string> environment) {
   // A sanitized test run hands its sanitizer settings on to the program it starts, and a run
   // under Wine its prefix and logging.

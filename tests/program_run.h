@@ -16,8 +16,10 @@ namespace acpower::testing {
 
 // The command that starts the program under test: the acpower built with these tests, or the
 // one that ACPOWER_TEST_PROGRAM names, started through ACPOWER_TEST_EMULATOR when that is set
-// (the Windows program under Wine).
+// (the Windows program under Wine, the web program under node's runner).
 std::vector<std::string> program_command();
+// Whether the program under test runs under an emulator.
+bool program_is_emulated();
 
 // How to start the program under test: what its standard input holds, its arguments and its
 // whole environment, and where its standard output goes.

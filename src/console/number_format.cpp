@@ -116,7 +116,11 @@ struct BinaryValue {
 };
 
 BinaryValue decompose(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // Copied rather than std::bit_cast, which the C++ library of some toolchains (emscripten's)
+  // lacks; compilers make the same single move of it.
+  static_assert(sizeof(std::uint64_t) == sizeof(double));
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0) return {fraction, -1074};  // subnormal: no hidden bit

@@ -1,0 +1,53 @@
+#!/usr/bin/env node
+// Makes acpower.html, the calculator's web page: one self-contained file holding the xterm.js
+// terminal and its fit addon, the line discipline, the program's module (its WebAssembly as
+// base64) and the page's script, all in one inline script whose hash the page's Content
+// Security Policy names, so that nothing else may run and nothing may be fetched.
+//   make_page.js OUTPUT MODULE.js MODULE.wasm NODE_MODULES
+// The same inputs give the same bytes.
+'use strict';
+
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+
+const [output, moduleJs, moduleWasm, nodeModules] = process.argv.slice(2);
+if (!nodeModules) {
+  process.stderr.write('usage: make_page.js OUTPUT MODULE.js MODULE.wasm NODE_MODULES\n');
+  process.exit(2);
+}
+const here = __dirname;
+const read = (file) => fs.readFileSync(file, 'utf8');
+
+const pieces = [
+  read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
+  read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
+  read(path.join(here, 'line_discipline.js')),
+  read(moduleJs),
+  `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
+  read(path.join(here, 'terminal_page.js')),
+];
+// Source-map comments would name files the page does not have.
+const script = pieces.map((piece) => piece.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n')).join('\n;\n');
+if (/<\/script|<!--/i.test(script)) {
+  process.stderr.write('make_page.js: a script holds text that would end the page\'s <script>\n');
+  process.exit(1);
+}
+
+const hash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
+const policy = [
+  "default-src 'none'",
+  `script-src 'sha256-${hash}' 'wasm-unsafe-eval'`,
+  "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
+  "connect-src 'none'",
+  "img-src 'none'",
+  "font-src 'none'",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+const page = read(path.join(here, 'page.html'))
+  .replace('@POLICY@', () => policy)
+  .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
+  .replace('@SCRIPT@', () => script);
+fs.writeFileSync(output, page);

@@ -23,33 +23,45 @@
   const finishedPanel = document.getElementById('finished');
   const restartButton = document.getElementById('restart');
 
-  let run = null; // the run in progress: { discipline, over }
+  let run = null; // the run in progress: { discipline, over, outputBytes }
+  let latest = null; // the last run started
 
+  // The run has ended: the page says so, after a blank line, and offers a new one.
   function finish(ended) {
     if (ended.over) return;
     ended.over = true;
-    run = null;
-    terminal.write(`\r\n\x1b[1m${FINISHED}\x1b[0m\r\n`);
-    finishedPanel.hidden = false;
+    terminal.write('', () => {
+      const lineStarted = terminal.buffer.active.cursorX > 0;
+      const message = `${lineStarted ? '\r\n' : ''}\r\n\x1b[1m${FINISHED}\x1b[0m\r\n`;
+      terminal.write(message, () => {
+        if (run === ended) run = null;
+        finishedPanel.hidden = false;
+        fit.fit(); // the terminal gives the panel its room
+      });
+    });
   }
 
   function start() {
     terminal.reset();
     finishedPanel.hidden = true;
-    const current = { over: false, discipline: null };
+    fit.fit();
+    const current = { over: false, discipline: null, outputBytes: 0 };
     current.discipline = new LineDiscipline({
       echo: (text) => terminal.write(text),
       interrupt: () => finish(current),
     });
     run = current; // keys typed while the module starts are kept for it
+    latest = current;
     createAcpower({
       wasmBinary,
       console: {
         read: (capacity) => current.discipline.read(capacity),
         // The bytes are a view of the program's memory; the terminal gets a copy.
         write: (bytes) => {
-          if (!current.over) terminal.write(bytes.slice());
-          return !current.over;
+          if (current.over) return false;
+          current.outputBytes += bytes.length;
+          terminal.write(bytes.slice());
+          return true;
         },
       },
     })
@@ -58,15 +70,39 @@
     terminal.focus();
   }
 
-  terminal.onData((data) => {
+  function received(data) {
     if (run) run.discipline.receive(data);
     else if (data.includes('\r')) start();
+  }
+  terminal.onData(received);
+
+  // In screen-reader mode xterm.js takes typed text from key presses alone, and leaves out
+  // text that reaches its input field without one: what a phone's on-screen keyboard (or a
+  // handwriting or voice input) types. That text is taken here; text xterm.js has already
+  // sent for the key just pressed is not taken twice.
+  let sentForKey = false;
+  terminal.onData(() => {
+    sentForKey = true;
+  });
+  // Before xterm.js sees the key: its own listener is on the input field itself.
+  terminal.element.addEventListener('keydown', () => {
+    sentForKey = false;
+  }, true);
+  terminal.textarea.addEventListener('input', (event) => {
+    if (event.inputType === 'insertText' && event.data && !event.isComposing && !sentForKey) {
+      received(event.data);
+    }
+    sentForKey = false;
   });
   restartButton.addEventListener('click', start);
 
-  // For the page's tests: the terminal, and whether the program waits for a line.
+  // For the page's tests: the terminal, whether the program waits for a line, how many bytes
+  // the last run has written, whether the end has been shown.
   window.acpowerPage = {
     terminal,
+    get outputBytes() {
+      return latest.outputBytes;
+    },
     get waitingForLine() {
       return run !== null && run.discipline.programWaiting;
     },

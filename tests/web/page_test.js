@@ -1,0 +1,228 @@
+// The web page in headless Chromium, opened from disk as a user opens the download: the
+// dialogue typed key by key, answers erased and pasted, the input ended halfway, the run
+// interrupted and started again, on a wide and on a phone's screen; never a network request.
+//   node page_test.js PAGE NODE_MODULES TRANSCRIPTS SCREENSHOTS
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+const [pagePath, nodeModules, transcripts, screenshots] = process.argv.slice(2);
+const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
+const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
+const session = (name, extension) =>
+  fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
+const TYPICAL_IN = session('typical', 'in');
+const TYPICAL_OUT = session('typical', 'out');
+const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
+
+let browser;
+before(async () => {
+  browser = await puppeteer.launch({
+    executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+after(async () => browser && browser.close());
+
+// The page opened at a size; every request it makes and every breach of its security policy
+// is recorded, to be found empty at the end.
+async function openPage(width = 1280, height = 800) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  const requests = [];
+  page.on('request', (request) => {
+    if (request.url() !== pageUrl) requests.push(request.url());
+  });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.evaluateOnNewDocument(() => {
+    window.policyBreaches = [];
+    document.addEventListener('securitypolicyviolation',
+      (event) => window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.acpowerPage && window.acpowerPage.waitingForLine);
+  page.checkQuiet = async () => {
+    assert.deepStrictEqual(requests, [], 'network requests');
+    assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), [], 'policy');
+    assert.deepStrictEqual(errors, [], 'script errors');
+  };
+  return page;
+}
+
+// Waits until the terminal has drawn everything written to it, then gives its text: each line
+// as the program wrote it (a line wrapped on screen joined again), trailing blanks dropped.
+async function screenText(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const { terminal } = window.acpowerPage;
+    terminal.write('', () => {
+      const buffer = terminal.buffer.active;
+      const lines = [];
+      for (let row = 0; row < buffer.length; ++row) {
+        const line = buffer.getLine(row);
+        const text = line.translateToString(true);
+        if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+        else lines.push(text);
+      }
+      resolve(lines.map((line) => line.trimEnd()).join('\n').replace(/\n+$/, ''));
+    });
+  }));
+}
+
+// What a terminal shows for `output` with `echoes` typed at byte offsets of it.
+function shown(output, echoes) {
+  const bytes = Buffer.from(output);
+  let text = '';
+  let at = 0;
+  for (const { offset, echo } of echoes) {
+    text += bytes.subarray(at, offset).toString() + echo;
+    at = offset;
+  }
+  text += bytes.subarray(at).toString();
+  return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+}
+
+const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
+const waitForLine = (page) => page.waitForFunction(() => window.acpowerPage.waitingForLine);
+const waitForEnd = (page) => page.waitForFunction(() => window.acpowerPage.finished);
+
+// Types each line key by key when the program asks for it; gives where each was typed.
+async function typeLines(page, lines) {
+  const echoes = [];
+  for (const line of lines) {
+    await waitForLine(page);
+    echoes.push({ offset: await outputSoFar(page), echo: line });
+    for (const key of line.replace(/\n$/, '')) await page.keyboard.type(key);
+    if (line.endsWith('\n')) await page.keyboard.press('Enter');
+  }
+  return echoes;
+}
+
+// Pastes text as a user does (the browser's paste event on the terminal).
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    window.acpowerPage.terminal.textarea.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+
+test('the typical session typed key by key shows the dialogue with every answer echoed',
+  { timeout: 240000 }, async () => {
+    const page = await openPage();
+    const echoes = await typeLines(page, inputLines(TYPICAL_IN));
+    await waitForEnd(page);
+    const expected = shown(TYPICAL_OUT, echoes);
+    assert.strictEqual(await screenText(page), `${expected}\n\n${FINISHED}`);
+    assert.strictEqual(await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
+    // What a screen reader reads: the rows of the dialogue, as text.
+    assert.match(await page.$eval('.xterm-accessibility', (tree) => tree.textContent),
+      /Введите/);
+    fs.mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: path.join(screenshots, 'page-1280x800.png') });
+    await page.checkQuiet();
+    await page.close();
+  });
+
+test('Backspace erases a typed Cyrillic letter whole, and the dialogue goes on',
+  { timeout: 120000 }, async () => {
+    const page = await openPage();
+    const [first, ...rest] = inputLines(TYPICAL_IN);
+    await waitForLine(page);
+    const offset = await outputSoFar(page);
+    // д from a key of a Russian keyboard, в as a phone's on-screen keyboard types it.
+    const keyboard = await page.createCDPSession();
+    for (const type of ['keyDown', 'keyUp']) {
+      await keyboard.send('Input.dispatchKeyEvent',
+        { type, key: 'д', code: 'KeyL', windowsVirtualKeyCode: 76, text: type === 'keyDown' ? 'д' : '' });
+    }
+    await page.keyboard.sendCharacter('в');
+    assert.ok((await screenText(page)).endsWith(': дв'));
+    await page.keyboard.press('Backspace');
+    const screen = await screenText(page);
+    assert.ok(screen.endsWith(': д'), screen.slice(-80));
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(first.trim());
+    await page.keyboard.press('Enter');
+    const echoes = [{ offset, echo: first }, ...await typeLines(page, rest)];
+    await waitForEnd(page);
+    assert.strictEqual(await screenText(page), `${shown(TYPICAL_OUT, echoes)}\n\n${FINISHED}`);
+    await page.checkQuiet();
+    await page.close();
+  });
+
+test('answers pasted at once are all taken, in order, on a phone\'s screen too',
+  { timeout: 120000 }, async () => {
+    for (const [width, height] of [[1280, 800], [360, 740]]) {
+      const page = await openPage(width, height);
+      const offset = await outputSoFar(page);
+      await paste(page, TYPICAL_IN);
+      await waitForEnd(page);
+      assert.strictEqual(await screenText(page),
+        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`, `${width} px`);
+      // Nothing is cut off: the page is no wider than the screen, and the terminal's rows fit it.
+      const widths = await page.evaluate(() => ({
+        page: document.documentElement.scrollWidth,
+        rows: document.querySelector('.xterm-screen').getBoundingClientRect().right,
+        window: window.innerWidth,
+      }));
+      assert.ok(widths.page <= widths.window && widths.rows <= widths.window, JSON.stringify(widths));
+      if (width === 360) {
+        await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
+        await page.screenshot({ path: path.join(screenshots, 'page-360x740.png') });
+      }
+      await page.checkQuiet();
+      await page.close();
+    }
+  });
+
+test('Ctrl+D halfway ends the input: the rest of the dialogue appears at once',
+  { timeout: 120000 }, async () => {
+    const page = await openPage();
+    const echoes = await typeLines(page, inputLines(session('input_ends_halfway', 'in')));
+    await waitForLine(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('d');
+    await page.keyboard.up('Control');
+    await waitForEnd(page);
+    assert.strictEqual(await screenText(page),
+      `${shown(session('input_ends_halfway', 'out'), echoes)}\n\n${FINISHED}`);
+    await page.checkQuiet();
+    await page.close();
+  });
+
+test('Ctrl+C ends the run; Enter, or the button, starts a new one with fresh state',
+  { timeout: 120000 }, async () => {
+    const page = await openPage();
+    await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3));
+    await waitForLine(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitForEnd(page);
+    assert.ok((await screenText(page)).endsWith(`^C\n\n${FINISHED}`));
+    assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), false);
+
+    for (const restart of [() => page.keyboard.press('Enter'), () => page.click('#restart')]) {
+      await restart();
+      await waitForLine(page);
+      assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), true);
+      const offset = await outputSoFar(page);
+      assert.strictEqual(offset, Buffer.byteLength(TYPICAL_OUT.slice(0, TYPICAL_OUT.indexOf('окон: ') + 6)));
+      await paste(page, TYPICAL_IN);
+      await waitForEnd(page);
+      assert.strictEqual(await screenText(page),
+        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`);
+    }
+    await page.checkQuiet();
+    await page.close();
+  });

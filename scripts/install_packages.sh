@@ -11,10 +11,14 @@ if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
   echo "then run the CMake workflow yourself (see README.md): $*" >&2
   exit 1
 fi
+# A package counts as installed when an installed package provides it, as NodeSource's nodejs
+# provides npm (and conflicts with Debian's).
+provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null |
+  awk '$1 == "ii" { $1 = ""; print }' | tr ',' '\n' | sed 's/([^)]*)//g; s/ //g')
 missing=()
 for package in "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
+    grep -qxF -- "$package" <<< "$provided" || missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 

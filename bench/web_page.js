@@ -1,0 +1,155 @@
+// Measures the web page side by side with a page that holds only the same xterm.js terminal
+// and replays the typical session's output into it, as the program's answers to the same keys,
+// in one headless Chromium:
+//   1. time from opening the file to the first prompt on screen;
+//   2. the whole typical session typed in, key by key, until its last line is on screen;
+// each the median of RUNS runs taken in turns; then the JavaScript heap each page holds at the
+// end, the page's size, plain and gzipped, and the module's memory.
+//   node web_page.js BUILD_FOLDER TRANSCRIPTS [RUNS]   (the web preset's build folder)
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { pathToFileURL } = require('url');
+
+const [build, transcripts, runsText] = process.argv.slice(2);
+const runs = Number(runsText || 11);
+const nodeModules = path.resolve(build, 'npm/node_modules');
+const puppeteer = require(path.join(nodeModules, 'puppeteer-core'));
+const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
+const FIRST_PROMPT = 'Введите количетсво окон';
+const LAST_TEXT = 'Расчёт окончен';
+
+// The output between the program's reads: where a real run of the module stops for a line.
+async function outputChunks() {
+  const createAcpower = require(path.resolve(build, 'acpower.js'));
+  const lines = input.split(/(?<=\n)/);
+  const chunks = [];
+  let pending = [];
+  const program = await createAcpower({
+    wasmBinary: fs.readFileSync(path.join(build, 'acpower.wasm')),
+    console: {
+      read: async () => {
+        chunks.push(Buffer.concat(pending).toString());
+        pending = [];
+        return Buffer.from(lines.shift() || '');
+      },
+      write: (bytes) => pending.push(Buffer.from(bytes)) > 0,
+    },
+  });
+  await program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+  chunks.push(Buffer.concat(pending).toString());
+  return { chunks, memory: program.HEAPU8.length };
+}
+
+// The page with the terminal alone: it echoes keys as the page does and, at each Enter,
+// writes the output the program gives for that line.
+function terminalOnlyPage(chunks) {
+  const read = (file) => fs.readFileSync(path.join(nodeModules, file), 'utf8');
+  return `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>xterm.js</title>
+<style>${read('@xterm/xterm/css/xterm.css')}
+html, body { height: 100%; margin: 0; background: #101010; }
+body { display: flex; flex-direction: column; } #terminal { flex: 1; min-height: 0; padding: 6px; }
+</style></head><body><div id="terminal"></div><script>
+${read('@xterm/xterm/lib/xterm.js')}
+;
+${read('@xterm/addon-fit/lib/addon-fit.js')}
+;
+const chunks = ${JSON.stringify(chunks)};
+const terminal = new Terminal({ convertEol: true, screenReaderMode: true, scrollback: 5000,
+  fontSize: 15, cursorBlink: true });
+const fit = new FitAddon.FitAddon();
+terminal.loadAddon(fit);
+terminal.open(document.getElementById('terminal'));
+fit.fit();
+let next = 0;
+terminal.write(chunks[next++]);
+terminal.onData((data) => {
+  for (const character of data) {
+    if (character === '\\r') {
+      terminal.write('\\r\\n' + chunks[next++]);
+      if (next === chunks.length) terminal.write('\\r\\n\\r\\n${LAST_TEXT}.\\r\\n');
+    } else {
+      terminal.write(character);
+    }
+  }
+});
+terminal.focus();
+</script></body></html>`;
+}
+
+// Waits, in the page, until its terminal's rows show `text`; gives the time then (ms since the
+// page began to open).
+function timeShown(page, text) {
+  return page.waitForFunction((wanted) => {
+    const rows = document.querySelector('.xterm-rows');
+    return rows && rows.textContent.includes(wanted) ? performance.now() : false;
+  }, { polling: 'mutation', timeout: 60000 }, text).then((handle) => handle.jsonValue());
+}
+
+async function measure(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(url);
+  const firstPrompt = await timeShown(page, FIRST_PROMPT);
+  const start = await page.evaluate(() => performance.now());
+  for (const line of input.split('\n').slice(0, -1)) {
+    for (const key of line) await page.keyboard.type(key);
+    await page.keyboard.press('Enter');
+  }
+  const session = (await timeShown(page, LAST_TEXT)) - start;
+  const client = await page.createCDPSession();
+  await client.send('HeapProfiler.collectGarbage');
+  await client.send('Performance.enable');
+  const { metrics } = await client.send('Performance.getMetrics');
+  const heap = metrics.find((metric) => metric.name === 'JSHeapUsedSize').value;
+  await page.close();
+  return { firstPrompt, session, heap };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+(async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-bench-'));
+  const baseline = path.join(work, 'terminal-only.html');
+  const { chunks, memory } = await outputChunks();
+  fs.writeFileSync(baseline, terminalOnlyPage(chunks));
+  const baselineSize = fs.statSync(baseline).size;
+  const pages = { acpower: path.join(build, 'acpower.html'), terminal: baseline };
+  const browser = await puppeteer.launch({
+    executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const results = { acpower: [], terminal: [] };
+  for (let run = 0; run < runs; ++run) {
+    for (const name of run % 2 ? ['terminal', 'acpower'] : ['acpower', 'terminal']) {
+      results[name].push(await measure(browser, pathToFileURL(pages[name]).href));
+    }
+  }
+  await browser.close();
+  fs.rmSync(work, { recursive: true });
+
+  const figure = (name, key) => median(results[name].map((result) => result[key]));
+  const row = (label, key, unit, limit) => {
+    const [a, b] = [figure('acpower', key), figure('terminal', key)];
+    const ratio = a / b;
+    const verdict = limit ? `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})` : '';
+    const show = (value) => (unit === 'ms' ? `${value.toFixed(1)} ms` : `${Math.round(value / 1024)} KB`);
+    console.log(`${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}` +
+      `${ratio.toFixed(2).padStart(9)}x${verdict}`);
+  };
+  console.log(`${''.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`);
+  row(`1. first prompt on screen (median of ${runs})`, 'firstPrompt', 'ms', 1.2);
+  row(`2. typical session typed in (median of ${runs})`, 'session', 'ms', 1.2);
+  row('3. JavaScript heap at the end (median)', 'heap', 'KB');
+  const page = fs.readFileSync(pages.acpower);
+  console.log(`4. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
+    `${Math.round(zlib.gzipSync(page, { level: 9 }).length / 1024)} KB gzipped; ` +
+    `the terminal-only page: ${Math.round(baselineSize / 1024)} KB`);
+  console.log(`5. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
+})();

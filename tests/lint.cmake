@@ -22,8 +22,10 @@ add_test(NAME clang_tidy
     "${PROJECT_SOURCE_DIR}/(src|tests|fuzz|bench)/")
 set_tests_properties(clang_tidy PROPERTIES TIMEOUT 900)
 
-# The Windows platform file, from a MinGW-w64 configuration's compile commands.
-add_test(NAME clang_tidy_windows
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/lint_windows.sh ${PROJECT_SOURCE_DIR}
-    ${PROJECT_BINARY_DIR}/windows ${ACPOWER_CLANG_TIDY})
-set_tests_properties(clang_tidy_windows PROPERTIES TIMEOUT 300)
+# The Windows and web platform files, each from its own configuration's compile commands.
+foreach(platform windows web)
+  add_test(NAME clang_tidy_${platform}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/lint_platform.sh ${PROJECT_SOURCE_DIR}
+      ${PROJECT_BINARY_DIR}/${platform} ${ACPOWER_CLANG_TIDY} ${platform})
+  set_tests_properties(clang_tidy_${platform} PROPERTIES TIMEOUT 300)
+endforeach()

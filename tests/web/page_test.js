@@ -21,6 +21,7 @@ const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
 
 let browser;
 before(async () => {
+  fs.mkdirSync(screenshots, { recursive: true });
   browser = await puppeteer.launch({
     executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -123,11 +124,11 @@ test('the typical session typed key by key shows the dialogue with every answer 
     await waitForEnd(page);
     const expected = shown(TYPICAL_OUT, echoes);
     assert.strictEqual(await screenText(page), `${expected}\n\n${FINISHED}`);
-    assert.strictEqual(await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
+    assert.strictEqual(
+      await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
     // What a screen reader reads: the rows of the dialogue, as text.
     assert.match(await page.$eval('.xterm-accessibility', (tree) => tree.textContent),
       /Введите/);
-    fs.mkdirSync(screenshots, { recursive: true });
     await page.screenshot({ path: path.join(screenshots, 'page-1280x800.png') });
     await page.checkQuiet();
     await page.close();

@@ -43,6 +43,9 @@
 
   function start() {
     terminal.reset();
+    // Backspace at the start of a wrapped line goes back to the end of the line above, so a
+    // long answer on a narrow screen is erased whole.
+    terminal.write('\x1b[?45h');
     finishedPanel.hidden = true;
     fit.fit();
     const current = { over: false, discipline: null, outputBytes: 0 };

@@ -161,6 +161,21 @@ test('Backspace erases a typed Cyrillic letter whole, and the dialogue goes on',
     await page.close();
   });
 
+test('an answer longer than a phone\'s screen is wide is erased whole', { timeout: 120000 },
+  async () => {
+    const page = await openPage(360, 740);
+    const columns = await page.evaluate(() => window.acpowerPage.terminal.cols);
+    const before = await screenText(page);
+    const answer = '7'.repeat(columns + 5); // past the end of the prompt's line and the next
+    await page.keyboard.type(answer);
+    // The prompt ends in a blank, which `before` has lost with the line's trailing blanks.
+    assert.strictEqual(await screenText(page), `${before} ${answer}`);
+    for (let i = 0; i < answer.length; ++i) await page.keyboard.press('Backspace');
+    assert.strictEqual(await screenText(page), before);
+    await page.checkQuiet();
+    await page.close();
+  });
+
 test('answers pasted at once are all taken, in order, on a phone\'s screen too',
   { timeout: 120000 }, async () => {
     for (const [width, height] of [[1280, 800], [360, 740]]) {

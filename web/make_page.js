@@ -2,7 +2,8 @@
 // Makes acpower.html, the calculator's web page: one self-contained file holding the xterm.js
 // terminal and its fit addon, the line discipline, the program's module (its WebAssembly as
 // base64) and the page's script, all in one inline script whose hash the page's Content
-// Security Policy names, so that nothing else may run and nothing may be fetched.
+// Security Policy names, so that nothing else may run and nothing may be fetched; and, at its
+// top, the copyrights and licence of all it holds.
 //   make_page.js OUTPUT MODULE.js MODULE.wasm NODE_MODULES
 // The same inputs give the same bytes.
 'use strict';
@@ -34,6 +35,33 @@ if (/<\/script|<!--/i.test(script)) {
   process.exit(1);
 }
 
+// What the page holds of others' work, and under which licences: the copyright lines of each
+// licence file, then the MIT licence's text once (acpower's, the same as xterm.js's).
+const copyrights = (file) =>
+  read(file).split('\n').filter((line) => line.startsWith('Copyright')).join('\n    ');
+const licence = read(path.join(here, '..', 'LICENSE'));
+const notice = `acpower, the calculator of an air conditioner's power, in a web page. Besides acpower it
+holds xterm.js and its fit addon, and the runtime and libraries of emscripten, which the
+program is compiled with.
+  acpower:
+    ${copyrights(path.join(here, '..', 'LICENSE'))}
+  xterm.js:
+    ${copyrights(path.join(nodeModules, '@xterm/xterm/LICENSE'))}
+  xterm.js's fit addon:
+    ${copyrights(path.join(nodeModules, '@xterm/addon-fit/LICENSE'))}
+  emscripten's runtime (the module's script) and C library:
+    Copyright (c) 2010-2022 The Emscripten Authors (the MIT licence, or the University of
+    Illinois/NCSA licence); musl libc, Copyright (c) 2005-2020 Rich Felker, et al. (MIT);
+    dlmalloc, in the public domain. LLVM's libc++ and compiler-rt are under the Apache
+    License 2.0 with LLVM Exceptions, which asks no notice of compiled code.
+Each MIT-licensed part is under these terms:
+
+${licence.slice(licence.indexOf('Permission')).trim()}`;
+if (/<!--|-->|--!>/.test(notice)) {
+  process.stderr.write('make_page.js: a licence text would end the page\'s notice\n');
+  process.exit(1);
+}
+
 const hash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
 const policy = [
   "default-src 'none'",
@@ -47,6 +75,7 @@ const policy = [
 ].join('; ');
 
 const page = read(path.join(here, 'page.html'))
+  .replace('@NOTICE@', () => notice)
   .replace('@POLICY@', () => policy)
   .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
   .replace('@SCRIPT@', () => script);

@@ -1,12 +1,14 @@
-// The web page in headless Chromium, opened from disk as a user opens the download: the
-// dialogue typed key by key, answers erased and pasted, the input ended halfway, the run
-// interrupted and started again, on a wide and on a phone's screen; never a network request.
+// The web page in headless Chromium, opened from disk as a user opens the download (and once
+// from a web server): the dialogue typed key by key, answers erased and pasted, the input ended
+// halfway, the run interrupted and started again, on a wide and on a phone's screen; never a
+// network request.
 //   node page_test.js PAGE NODE_MODULES TRANSCRIPTS SCREENSHOTS
 'use strict';
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
+const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 
@@ -33,12 +35,12 @@ after(async () => browser && browser.close());
 
 // The page opened at a size; every request it makes and every breach of its security policy
 // is recorded, to be found empty at the end.
-async function openPage(width = 1280, height = 800) {
+async function openPage(width = 1280, height = 800, url = pageUrl) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   const requests = [];
   page.on('request', (request) => {
-    if (request.url() !== pageUrl) requests.push(request.url());
+    if (request.url() !== url) requests.push(request.url());
   });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -47,7 +49,7 @@ async function openPage(width = 1280, height = 800) {
     document.addEventListener('securitypolicyviolation',
       (event) => window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForFunction(() => window.acpowerPage && window.acpowerPage.waitingForLine);
   page.checkQuiet = async () => {
     assert.deepStrictEqual(requests, [], 'network requests');
@@ -198,6 +200,35 @@ test('answers pasted at once are all taken, in order, on a phone\'s screen too',
       }
       await page.checkQuiet();
       await page.close();
+    }
+  });
+
+test('put on a static web host, the page works the same and asks it for nothing else',
+  { timeout: 120000 }, async () => {
+    const asked = [];
+    const server = http.createServer((request, response) => {
+      asked.push(request.url);
+      if (request.url !== '/acpower.html') {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(pagePath));
+    });
+    await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
+    try {
+      const page = await openPage(1280, 800,
+        `http://127.0.0.1:${server.address().port}/acpower.html`);
+      const offset = await outputSoFar(page);
+      await paste(page, TYPICAL_IN);
+      await waitForEnd(page);
+      assert.strictEqual(await screenText(page),
+        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`);
+      await page.checkQuiet();
+      await page.close();
+      assert.deepStrictEqual(asked, ['/acpower.html']);
+    } finally {
+      server.close();
     }
   });
 

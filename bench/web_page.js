@@ -17,7 +17,7 @@ const { pathToFileURL } = require('url');
 const [build, transcripts, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 11);
 const nodeModules = path.resolve(build, 'npm/node_modules');
-const puppeteer = require(path.join(nodeModules, 'puppeteer-core'));
+const launchChromium = require('../tests/web/chromium');
 const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
 const FIRST_PROMPT = 'Введите количетсво окон';
 const LAST_TEXT = 'Расчёт окончен';
@@ -119,12 +119,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   fs.writeFileSync(baseline, terminalOnlyPage(chunks));
   const baselineSize = fs.statSync(baseline).size;
   const pages = { acpower: path.join(build, 'acpower.html'), terminal: baseline };
-  const browser = await puppeteer.launch({
-    executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launchChromium(nodeModules);
   const results = { acpower: [], terminal: [] };
   for (let run = 0; run < runs; ++run) {
     for (const name of run % 2 ? ['terminal', 'acpower'] : ['acpower', 'terminal']) {

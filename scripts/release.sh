@@ -2,9 +2,9 @@
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
 # given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, built by
 # dpkg-buildpackage and checked with lintian and hardening-check (debian_packages.sh), the
-# Windows zip and the web page. Installs what it needs when it is missing. The same commit gives the same bytes,
-# wherever and whenever it is built: every time stamp is the date of the newest entry of
-# debian/changelog, as in Debian's own builds (or SOURCE_DATE_EPOCH, when set).
+# Windows zip and the web page. Installs what it needs when it is missing. The same commit
+# gives the same bytes, wherever and whenever it is built: every time stamp is the date of the
+# newest entry of debian/changelog, as in Debian's own builds (or SOURCE_DATE_EPOCH, when set).
 # FOLDER must be new, empty, or hold an earlier release alone, which is replaced; with anything
 # else in it the command stops before building and deletes nothing (put_downloads.sh).
 #   release.sh [FOLDER]

@@ -7,8 +7,8 @@ const assert = require('node:assert');
 const LineDiscipline = require(require('node:path').resolve(process.argv[2]));
 
 // A discipline fed `keys` (pieces as the terminal gives them); the program then reads until
-// the input ends or nothing more is there, `capacity` bytes at most each time.
-async function typed(keys, capacity = 4096) {
+// the input ends or nothing more is there.
+async function typed(keys) {
   let echo = '';
   let interrupted = false;
   const discipline = new LineDiscipline({
@@ -18,7 +18,7 @@ async function typed(keys, capacity = 4096) {
   for (const piece of keys) discipline.receive(piece);
   const reads = [];
   for (;;) {
-    const pending = discipline.read(capacity);
+    const pending = discipline.read(4096);
     if (discipline.programWaiting) break; // nothing typed is left to read
     const bytes = await pending;
     reads.push(Buffer.from(bytes).toString('utf8'));

@@ -13,7 +13,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 
 const [pagePath, nodeModules, transcripts, screenshots] = process.argv.slice(2);
-const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
+const launchChromium = require('./chromium');
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 const session = (name, extension) =>
   fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
@@ -24,12 +24,7 @@ const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
 let browser;
 before(async () => {
   fs.mkdirSync(screenshots, { recursive: true });
-  browser = await puppeteer.launch({
-    executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium(nodeModules);
 });
 after(async () => browser && browser.close());
 
@@ -78,8 +73,11 @@ async function screenText(page) {
   }));
 }
 
-// What a terminal shows for `output` with `echoes` typed at byte offsets of it.
-function shown(output, echoes) {
+const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+
+// What the terminal shows at the end of a run: `output` with `echoes` typed at byte offsets of
+// it, then the page's end message after a blank line.
+function screenAtEnd(output, echoes) {
   const bytes = Buffer.from(output);
   let text = '';
   let at = 0;
@@ -88,7 +86,8 @@ function shown(output, echoes) {
     at = offset;
   }
   text += bytes.subarray(at).toString();
-  return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+  const lines = text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+  return `${lines}\n\n${FINISHED}`;
 }
 
 const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
@@ -117,15 +116,29 @@ async function paste(page, text) {
   }, text);
 }
 
-const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+// Pastes the whole typical session at the prompt the program waits at, and checks the screen
+// once the run has ended.
+async function pasteTypicalSession(page, what = '') {
+  const offset = await outputSoFar(page);
+  await paste(page, TYPICAL_IN);
+  await waitForEnd(page);
+  assert.strictEqual(await screenText(page),
+    screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]), what);
+}
+
+// Presses Ctrl and a letter.
+async function pressControl(page, letter) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(letter);
+  await page.keyboard.up('Control');
+}
 
 test('the typical session typed key by key shows the dialogue with every answer echoed',
   { timeout: 240000 }, async () => {
     const page = await openPage();
     const echoes = await typeLines(page, inputLines(TYPICAL_IN));
     await waitForEnd(page);
-    const expected = shown(TYPICAL_OUT, echoes);
-    assert.strictEqual(await screenText(page), `${expected}\n\n${FINISHED}`);
+    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     assert.strictEqual(
       await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
     // What a screen reader reads: the rows of the dialogue, as text.
@@ -158,7 +171,7 @@ test('Backspace erases a typed Cyrillic letter whole, and the dialogue goes on',
     await page.keyboard.press('Enter');
     const echoes = [{ offset, echo: first }, ...await typeLines(page, rest)];
     await waitForEnd(page);
-    assert.strictEqual(await screenText(page), `${shown(TYPICAL_OUT, echoes)}\n\n${FINISHED}`);
+    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     await page.checkQuiet();
     await page.close();
   });
@@ -182,11 +195,7 @@ test('answers pasted at once are all taken, in order, on a phone\'s screen too',
   { timeout: 120000 }, async () => {
     for (const [width, height] of [[1280, 800], [360, 740]]) {
       const page = await openPage(width, height);
-      const offset = await outputSoFar(page);
-      await paste(page, TYPICAL_IN);
-      await waitForEnd(page);
-      assert.strictEqual(await screenText(page),
-        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`, `${width} px`);
+      await pasteTypicalSession(page, `${width} px`);
       // Nothing is cut off: the page is no wider than the screen, and the terminal's rows fit it.
       const widths = await page.evaluate(() => ({
         page: document.documentElement.scrollWidth,
@@ -219,11 +228,7 @@ test('put on a static web host, the page works the same and asks it for nothing 
     try {
       const page = await openPage(1280, 800,
         `http://127.0.0.1:${server.address().port}/acpower.html`);
-      const offset = await outputSoFar(page);
-      await paste(page, TYPICAL_IN);
-      await waitForEnd(page);
-      assert.strictEqual(await screenText(page),
-        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`);
+      await pasteTypicalSession(page);
       await page.checkQuiet();
       await page.close();
       assert.deepStrictEqual(asked, ['/acpower.html']);
@@ -237,12 +242,10 @@ test('Ctrl+D halfway ends the input: the rest of the dialogue appears at once',
     const page = await openPage();
     const echoes = await typeLines(page, inputLines(session('input_ends_halfway', 'in')));
     await waitForLine(page);
-    await page.keyboard.down('Control');
-    await page.keyboard.press('d');
-    await page.keyboard.up('Control');
+    await pressControl(page, 'd');
     await waitForEnd(page);
     assert.strictEqual(await screenText(page),
-      `${shown(session('input_ends_halfway', 'out'), echoes)}\n\n${FINISHED}`);
+      screenAtEnd(session('input_ends_halfway', 'out'), echoes));
     await page.checkQuiet();
     await page.close();
   });
@@ -252,9 +255,7 @@ test('Ctrl+C ends the run; Enter, or the button, starts a new one with fresh sta
     const page = await openPage();
     await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3));
     await waitForLine(page);
-    await page.keyboard.down('Control');
-    await page.keyboard.press('c');
-    await page.keyboard.up('Control');
+    await pressControl(page, 'c');
     await waitForEnd(page);
     assert.ok((await screenText(page)).endsWith(`^C\n\n${FINISHED}`));
     assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), false);
@@ -263,12 +264,9 @@ test('Ctrl+C ends the run; Enter, or the button, starts a new one with fresh sta
       await restart();
       await waitForLine(page);
       assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), true);
-      const offset = await outputSoFar(page);
-      assert.strictEqual(offset, Buffer.byteLength(TYPICAL_OUT.slice(0, TYPICAL_OUT.indexOf('окон: ') + 6)));
-      await paste(page, TYPICAL_IN);
-      await waitForEnd(page);
-      assert.strictEqual(await screenText(page),
-        `${shown(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }])}\n\n${FINISHED}`);
+      const introduction = TYPICAL_OUT.slice(0, TYPICAL_OUT.indexOf('окон: ') + 6);
+      assert.strictEqual(await outputSoFar(page), Buffer.byteLength(introduction));
+      await pasteTypicalSession(page);
     }
     await page.checkQuiet();
     await page.close();

@@ -3,7 +3,7 @@
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
 # under qemu (on Debian's own arm64 libraries, multiarch), the web page (its module under node,
-# the page in headless Chromium), the Debian source and binary packages built by
+# the page in Chromium, Firefox and WebKit), the Debian source and binary packages built by
 # dpkg-buildpackage for amd64 (with the unit tests) and arm64 and checked as a distribution
 # would, both ways to install, and every download built twice more, to the same bytes. Each
 # workflow builds its own programs once; the Windows and web workflows also run the test
@@ -16,7 +16,7 @@ scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev goog
   locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev \
   clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
   devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
-  qemu-user zip git emscripten npm chromium
+  qemu-user zip git emscripten npm chromium firefox-esr webkit2gtk-driver xvfb xauth
 for workflow in test lint sanitize fuzz windows arm64 web; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

@@ -2,16 +2,33 @@
 // being typed, echoes it, lets Backspace take back the last character, and hands the program
 // a whole line when Enter is pressed. Lines typed before the program asks for them wait, in
 // order. Ctrl+D ends the input (on an empty line) or sends the line without its newline;
-// Ctrl+U erases the line; Ctrl+C interrupts the program.
+// Ctrl+U erases the line; Ctrl+C interrupts the program and drops what it has not read.
 //
 // Keyboard data comes as the terminal gives it (xterm.js: Enter is "\r", Backspace "\x7f", a
 // paste is its text with each line ending in "\r"); the echo goes back to the terminal as text;
-// the program reads UTF-8 bytes.
+// the program reads UTF-8 bytes. Only text is typed: control characters, C0 and C1 alike, and
+// halves of a surrogate pair standing alone are left out of the line and its echo, so pasted
+// text cannot drive the terminal (U+009B, for one, starts a control sequence as ESC [ does).
 (function (root) {
   'use strict';
 
   const utf8 = new TextEncoder();
   const END_OF_INPUT = null;
+
+  // Whether a character (a whole code point) is one that is not typed into a line.
+  function isControl(character) {
+    const code = character.codePointAt(0);
+    return code < 0x20 || code === 0x7f || (code >= 0x80 && code <= 0x9f) ||
+      (code >= 0xd800 && code <= 0xdfff);
+  }
+
+  // Text with every character that is not typed left out: what a line of a text field gives
+  // the terminal.
+  function printable(text) {
+    let kept = '';
+    for (const character of text) if (!isControl(character)) kept += character;
+    return kept;
+  }
 
   class LineDiscipline {
     // echo(text): shows text on the terminal. interrupt(): Ctrl+C was pressed.
@@ -30,6 +47,8 @@
 
     // Takes the keys pressed or the text pasted. An arrow or function key comes as an escape
     // sequence in one piece; it has no use in the dialogue and is left out, as a lone Esc is.
+    // Ctrl+C ends what this discipline takes: what came after it is given back, for whatever
+    // comes after the interrupted program.
     receive(data) {
       const escape = /\x1b(?:\[[0-?]*[ -\/]*[@-~]|O.|.)?/y;
       for (let at = 0; at < data.length; ) {
@@ -39,9 +58,30 @@
           continue;
         }
         const character = String.fromCodePoint(data.codePointAt(at));
-        this.take(character);
         at += character.length;
+        if (character === '\x03') {
+          this.echo('^C\r\n');
+          this.line = [];
+          this.ready = []; // as a terminal does, the input not yet read is dropped
+          this.interrupt();
+          return data.slice(at);
+        }
+        this.take(character);
       }
+      return '';
+    }
+
+    // What was typed and not read, given back as the keys that typed it (each line with its
+    // Enter, the end of input as Ctrl+D, the line being typed as it stands), and taken away:
+    // what a program that has ended leaves for whatever comes next.
+    unread() {
+      const utf8Text = new TextDecoder();
+      const keys = this.ready.map((line) =>
+        (line === END_OF_INPUT ? '\x04' : utf8Text.decode(line).replace(/\n$/, '\r'))).join('');
+      const typed = keys + this.line.join('');
+      this.ready = [];
+      this.line = [];
+      return typed;
     }
 
     // The program's read: a promise of at most `capacity` bytes of what has been sent; empty
@@ -79,14 +119,9 @@
             this.send(this.line.join(''));
           }
           return;
-        case '\x03': // Ctrl+C
-          this.echo('^C\r\n');
-          this.line = [];
-          this.interrupt();
-          return;
         default:
           // Other control characters have no use in the dialogue and are not typed.
-          if (character < ' ') return;
+          if (isControl(character)) return;
           this.line.push(character);
           this.echo(character);
       }
@@ -119,6 +154,7 @@
     }
   }
 
+  LineDiscipline.printable = printable;
   if (typeof module === 'object' && module.exports) module.exports = LineDiscipline;
   else root.LineDiscipline = LineDiscipline;
 })(globalThis);

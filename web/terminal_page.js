@@ -1,12 +1,26 @@
 // The page: the calculator in an xterm.js terminal that behaves as a terminal in canonical
 // mode does (LineDiscipline), a new run of the program, with fresh state, each time one ends.
-// The module's bytes are in ACPOWER_WASM (base64), its factory is createAcpower.
+// On a touch screen the answers are typed into a text field below the terminal, which hands
+// each finished line to the program once, on Enter. The module's bytes are in ACPOWER_WASM
+// (base64), its factory is createAcpower.
 (function () {
   'use strict';
 
-  const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+  const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+  // What the page says at the end of a run: in the terminal, and in the panel below it.
+  const ENDINGS = {
+    finished: { terminal: `Расчёт окончен. ${RESTART}`, panel: 'Расчёт окончен.' },
+    notStarted: {
+      terminal: 'Калькулятор не запустился: браузер не выполнил его программу (WebAssembly). ' +
+        `Откройте страницу в другом браузере или обновите его. ${RESTART}`,
+      panel: 'Калькулятор не запустился.',
+    },
+    failed: {
+      terminal: `Калькулятор остановился из-за внутренней ошибки; расчёт прерван. ${RESTART}`,
+      panel: 'Калькулятор остановился из-за ошибки.',
+    },
+  };
 
-  const wasmBinary = Uint8Array.from(atob(ACPOWER_WASM), (character) => character.charCodeAt(0));
   const terminal = new Terminal({
     convertEol: true, // the program ends its lines with "\n" alone, as on any console
     screenReaderMode: true,
@@ -17,26 +31,77 @@
   const fit = new FitAddon.FitAddon();
   terminal.loadAddon(fit);
   terminal.open(document.getElementById('terminal'));
-  fit.fit();
-  window.addEventListener('resize', () => fit.fit());
 
+  const lineForm = document.getElementById('line');
+  const answerField = document.getElementById('answer');
   const finishedPanel = document.getElementById('finished');
+  const finishedText = document.getElementById('finished-text');
   const restartButton = document.getElementById('restart');
 
-  let run = null; // the run in progress: { discipline, over, outputBytes }
-  let latest = null; // the last run started
+  // The page takes the whole of what is visible of the screen: when a phone's keyboard opens,
+  // that is the part above it, and the terminal's last lines (the prompt being answered) and
+  // the answer field stay in view.
+  function fitToScreen() {
+    const visible = window.visualViewport;
+    if (visible) document.body.style.height = `${visible.height}px`;
+    fit.fit();
+    terminal.scrollToBottom();
+    if (visible) window.scrollTo(0, 0);
+  }
+  window.addEventListener('resize', fitToScreen);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fitToScreen);
 
-  // The run has ended: the page says so, after a blank line, and offers a new one.
-  function finish(ended) {
+  // A touch screen's keyboard types into the answer field rather than into the terminal, whose
+  // hidden input field doubles and drops the characters such keyboards send (compositions,
+  // autocorrect, suggestions, voice). With a mouse, the terminal takes the keys itself.
+  const touchScreen = window.matchMedia('(pointer: coarse)');
+  const usesAnswerField = () => !lineForm.hidden;
+  function chooseInput() {
+    lineForm.hidden = !touchScreen.matches;
+    fitToScreen();
+  }
+  touchScreen.addEventListener('change', chooseInput);
+  chooseInput();
+  function focusInput() {
+    if (usesAnswerField()) answerField.focus();
+    else terminal.focus();
+  }
+  // A tap on the terminal brings up the keyboard for the answer field.
+  terminal.textarea.addEventListener('focus', () => {
+    if (usesAnswerField()) answerField.focus();
+  });
+
+  let wasmBinary = null;
+  function moduleBytes() {
+    if (!wasmBinary) {
+      wasmBinary = Uint8Array.from(atob(ACPOWER_WASM), (character) => character.charCodeAt(0));
+    }
+    return wasmBinary;
+  }
+
+  let run = null; // the run in progress, or ended with its end not yet shown
+  let latest = null; // the last run started
+  let runsStarted = 0;
+  let held = ''; // keys that came after a run ended and before the page said so
+
+  // The run has ended (as it should, or not): the page says so, after a blank line, and offers
+  // a new one. What was typed for it and not read, and the keys that came meanwhile, are then
+  // taken as if typed after the end message.
+  function finish(ended, ending) {
     if (ended.over) return;
     ended.over = true;
+    held = ended.discipline.unread() + held;
     terminal.write('', () => {
       const lineStarted = terminal.buffer.active.cursorX > 0;
-      const message = `${lineStarted ? '\r\n' : ''}\r\n\x1b[1m${FINISHED}\x1b[0m\r\n`;
+      const message = `${lineStarted ? '\r\n' : ''}\r\n\x1b[1m${ending.terminal}\x1b[0m\r\n`;
       terminal.write(message, () => {
         if (run === ended) run = null;
+        finishedText.textContent = ending.panel;
         finishedPanel.hidden = false;
-        fit.fit(); // the terminal gives the panel its room
+        fitToScreen(); // the terminal gives the panel its room
+        const keys = held;
+        held = '';
+        if (keys) received(keys);
       });
     });
   }
@@ -47,16 +112,19 @@
     // long answer on a narrow screen is erased whole.
     terminal.write('\x1b[?45h');
     finishedPanel.hidden = true;
-    fit.fit();
-    const current = { over: false, discipline: null, outputBytes: 0 };
+    fitToScreen();
+    const current = { over: false, started: false, discipline: null, outputBytes: 0 };
     current.discipline = new LineDiscipline({
       echo: (text) => terminal.write(text),
-      interrupt: () => finish(current),
+      interrupt: () => finish(current, ENDINGS.finished),
     });
     run = current; // keys typed while the module starts are kept for it
     latest = current;
-    createAcpower({
-      wasmBinary,
+    ++runsStarted;
+    const failed = () => finish(current, current.started ? ENDINGS.failed : ENDINGS.notStarted);
+    new Promise((begun) => begun(createAcpower({
+      wasmBinary: moduleBytes(),
+      onAbort: failed, // an error inside the program, such as its stack overflowing
       console: {
         read: (capacity) => current.discipline.read(capacity),
         // The bytes are a view of the program's memory; the terminal gets a copy.
@@ -67,22 +135,61 @@
           return true;
         },
       },
-    })
-      .then((program) => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
-      .then(() => finish(current));
-    terminal.focus();
+    })))
+      .then((program) => {
+        current.started = true;
+        return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+      })
+      .then(() => finish(current, ENDINGS.finished), failed);
+    focusInput();
   }
 
+  // Keys and text for the run. Once it has ended, Enter starts a new run, which is given
+  // whatever came after that Enter; anything before it has no run to go to and is dropped, as
+  // the end message says.
   function received(data) {
-    if (run) run.discipline.receive(data);
-    else if (data.includes('\r')) start();
+    if (run && !run.over) {
+      const afterInterrupt = run.discipline.receive(data);
+      if (afterInterrupt) received(afterInterrupt);
+      return;
+    }
+    if (run) {
+      held += data;
+      return;
+    }
+    const enter = data.search(/[\r\n]/);
+    if (enter < 0) return;
+    start();
+    if (enter + 1 < data.length) received(data.slice(enter + 1));
   }
   terminal.onData(received);
 
+  // A line of the answer field, handed over as typed on the terminal with Enter after it; its
+  // text only, so that nothing in it acts as a key.
+  const enterLine = (text) => received(`${LineDiscipline.printable(text)}\r`);
+  lineForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const text = answerField.value;
+    answerField.value = '';
+    enterLine(text);
+  });
+  // A field holds one line: pasted text of several lines gives each finished one to the
+  // program, in order, and leaves the last, unfinished one in the field.
+  answerField.addEventListener('paste', (event) => {
+    const pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(pasted)) return; // the field takes one line as it is
+    event.preventDefault();
+    const { value, selectionStart, selectionEnd } = answerField;
+    const lines = `${value.slice(0, selectionStart)}${pasted}${value.slice(selectionEnd)}`
+      .split(/\r\n|\r|\n/);
+    answerField.value = lines.pop();
+    for (const line of lines) enterLine(line);
+  });
+
   // In screen-reader mode xterm.js takes typed text from key presses alone, and leaves out
-  // text that reaches its input field without one: what a phone's on-screen keyboard (or a
-  // handwriting or voice input) types. That text is taken here; text xterm.js has already
-  // sent for the key just pressed is not taken twice.
+  // text that reaches its input field without one: what handwriting or voice input types with
+  // a mouse in use. That text is taken here; text xterm.js has already sent for the key just
+  // pressed is not taken twice.
   let sentForKey = false;
   terminal.onData(() => {
     sentForKey = true;
@@ -100,7 +207,7 @@
   restartButton.addEventListener('click', start);
 
   // For the page's tests: the terminal, whether the program waits for a line, how many bytes
-  // the last run has written, whether the end has been shown.
+  // the last run has written, whether the end has been shown, how many runs have begun.
   window.acpowerPage = {
     terminal,
     get outputBytes() {
@@ -111,6 +218,9 @@
     },
     get finished() {
       return run === null;
+    },
+    get runsStarted() {
+      return runsStarted;
     },
   };
 

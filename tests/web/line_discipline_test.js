@@ -43,6 +43,11 @@ const CASES = [
   ['keys with escape sequences are left out', ['\x1b[A', '4', '\x1b[1;5D', '\x1bOP', '\x1b', '2\r'],
     ['42\n'], '42\r\n'],
   ['other control characters are not typed', ['\t1\x07\r'], ['1\n'], '1\r\n'],
+  // U+009B is CSI to a terminal: echoed, "\x9b2J" would clear the screen.
+  ['C1 control characters are not typed', ['\x9b2J', '\x80\x9f\x85', '\r'], ['2J\n'], '2J\r\n'],
+  ['halves of a surrogate pair standing alone are not typed', ['\ud83d5\ude00', '\r'], ['5\n'],
+    '5\r\n'],
+  ['the characters around the controls are', ['\x7e\xa0\u00ff\r'], ['~\xa0ÿ\n'], '~\xa0ÿ\r\n'],
 ];
 
 test('what is read and echoed for what is typed', async (t) => {
@@ -54,6 +59,18 @@ test('what is read and echoed for what is typed', async (t) => {
       assert.strictEqual(result.interrupted, false);
     });
   }
+});
+
+test('a text field\'s line keeps its text and loses its control characters', () => {
+  const cases = [
+    ['12', '12'],
+    ['1\r2\n3\t', '123'],
+    ['\x1b[2J\x9b2J\x7f\x03\x04', '[2J2J'],
+    ['да 😀', 'да 😀'],
+    ['\ud800x\udfff', 'x'],
+    ['', ''],
+  ];
+  for (const [text, kept] of cases) assert.strictEqual(LineDiscipline.printable(text), kept, text);
 });
 
 test('a line longer than a read is handed over in parts, none lost', async () => {
@@ -75,9 +92,27 @@ test('a read waits for the line, and Enter hands it over', async () => {
   assert.strictEqual(Buffer.from(await pending).toString(), '19\n');
 });
 
-test('Ctrl+C interrupts and drops the line', async () => {
-  const result = await typed(['12', '\x03']);
+test('Ctrl+C interrupts, drops what was not read, and gives back what came after it', async () => {
+  const result = await typed(['1\r12', '\x03']);
   assert.strictEqual(result.interrupted, true);
-  assert.strictEqual(result.echo, '12^C\r\n');
+  assert.strictEqual(result.echo, '1\r\n12^C\r\n');
   assert.deepStrictEqual(result.reads, []);
+
+  const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
+  assert.strictEqual(discipline.receive('5\r'), '');
+  assert.strictEqual(discipline.receive('7\x03\x1b[A\r8'), '\x1b[A\r8');
+  assert.strictEqual(discipline.unread(), '');
+});
+
+test('what a program that has ended did not read is given back as the keys that typed it', async () => {
+  const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
+  discipline.receive('1\rда\r\x04');
+  assert.deepStrictEqual(Buffer.from(await discipline.read(100)), Buffer.from('1\n'));
+  discipline.receive('3');
+  assert.strictEqual(discipline.unread(), 'да\r\x043');
+  assert.strictEqual(discipline.unread(), '', 'and it is taken away');
+  // A line the program had begun to read gives back its rest.
+  discipline.receive('456\r');
+  assert.deepStrictEqual(Buffer.from(await discipline.read(2)), Buffer.from('45'));
+  assert.strictEqual(discipline.unread(), '6\r');
 });

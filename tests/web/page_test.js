@@ -1,201 +1,84 @@
-// The web page in headless Chromium, opened from disk as a user opens the download (and once
-// from a web server): the dialogue typed key by key, answers erased and pasted, the input ended
-// halfway, the run interrupted and started again, on a wide and on a phone's screen; never a
-// network request.
+// The web page in headless Chromium, where the browser tells most (every request, every breach
+// of the page's policy): answers pasted on a wide and on a phone's screen, a long answer
+// erased, the page served by a web server, pasted control characters, a module that cannot
+// start, and keys that come as a run ends. The core of the dialogue, in every engine, is in
+// engine_test.js; the phone's keyboards are in phone_test.js.
 //   node page_test.js PAGE NODE_MODULES TRANSCRIPTS SCREENSHOTS
 'use strict';
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const openBrowser = require('./browsers');
+const {
+  FINISHED, recorded, inputLines, screenText, screenAtEnd, outputSoFar, waitForLine, waitForEnd,
+  pasteTypicalSession,
+} = require('./page_session');
 
 const [pagePath, nodeModules, transcripts, screenshots] = process.argv.slice(2);
-const launchChromium = require('./chromium');
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const session = (name, extension) =>
-  fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
-const TYPICAL_IN = session('typical', 'in');
-const TYPICAL_OUT = session('typical', 'out');
-const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
+const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
+const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
+const LIMIT = { timeout: 120000 };
 
 let browser;
 before(async () => {
   fs.mkdirSync(screenshots, { recursive: true });
-  browser = await launchChromium(nodeModules);
+  browser = await openBrowser('chromium', nodeModules);
 });
 after(async () => browser && browser.close());
 
 // The page opened at a size; every request it makes and every breach of its security policy
-// is recorded, to be found empty at the end.
+// is recorded, to be found empty by checkQuiet.
 async function openPage(width = 1280, height = 800, url = pageUrl) {
-  const page = await browser.newPage();
-  await page.setViewport({ width, height });
   const requests = [];
-  page.on('request', (request) => {
-    if (request.url() !== url) requests.push(request.url());
+  const page = await browser.newPage(url, width, height, async (opening) => {
+    opening.on('request', (request) => {
+      if (request.url() !== url) requests.push(request.url());
+    });
+    await opening.evaluateOnNewDocument(() => {
+      window.policyBreaches = [];
+      document.addEventListener('securitypolicyviolation',
+        (event) => window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`));
+    });
   });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.evaluateOnNewDocument(() => {
-    window.policyBreaches = [];
-    document.addEventListener('securitypolicyviolation',
-      (event) => window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`));
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.acpowerPage && window.acpowerPage.waitingForLine);
   page.checkQuiet = async () => {
     assert.deepStrictEqual(requests, [], 'network requests');
     assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), [], 'policy');
-    assert.deepStrictEqual(errors, [], 'script errors');
+    assert.deepStrictEqual(page.errors(), [], 'script errors');
   };
   return page;
 }
 
-// Waits until the terminal has drawn everything written to it, then gives its text: each line
-// as the program wrote it (a line wrapped on screen joined again), trailing blanks dropped.
-async function screenText(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const { terminal } = window.acpowerPage;
-    terminal.write('', () => {
-      const buffer = terminal.buffer.active;
-      const lines = [];
-      for (let row = 0; row < buffer.length; ++row) {
-        const line = buffer.getLine(row);
-        const text = line.translateToString(true);
-        if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
-        else lines.push(text);
-      }
-      resolve(lines.map((line) => line.trimEnd()).join('\n').replace(/\n+$/, ''));
-    });
-  }));
+async function openWaitingPage(...how) {
+  const page = await openPage(...how);
+  await waitForLine(page);
+  return page;
 }
 
-const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+test('an answer longer than a phone\'s screen is wide is erased whole', LIMIT, async () => {
+  const page = await openWaitingPage(360, 740);
+  const columns = await page.evaluate(() => window.acpowerPage.terminal.cols);
+  const before = await screenText(page);
+  const answer = '7'.repeat(columns + 5); // past the end of the prompt's line and the next
+  await page.type(answer);
+  // The prompt ends in a blank, which `before` has lost with the line's trailing blanks.
+  assert.strictEqual(await screenText(page), `${before} ${answer}`);
+  for (let i = 0; i < answer.length; ++i) await page.press('Backspace');
+  assert.strictEqual(await screenText(page), before);
+  await page.checkQuiet();
+  await page.close();
+});
 
-// What the terminal shows at the end of a run: `output` with `echoes` typed at byte offsets of
-// it, then the page's end message after a blank line.
-function screenAtEnd(output, echoes) {
-  const bytes = Buffer.from(output);
-  let text = '';
-  let at = 0;
-  for (const { offset, echo } of echoes) {
-    text += bytes.subarray(at, offset).toString() + echo;
-    at = offset;
-  }
-  text += bytes.subarray(at).toString();
-  const lines = text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
-  return `${lines}\n\n${FINISHED}`;
-}
-
-const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
-const waitForLine = (page) => page.waitForFunction(() => window.acpowerPage.waitingForLine);
-const waitForEnd = (page) => page.waitForFunction(() => window.acpowerPage.finished);
-
-// Types each line key by key when the program asks for it; gives where each was typed.
-async function typeLines(page, lines) {
-  const echoes = [];
-  for (const line of lines) {
-    await waitForLine(page);
-    echoes.push({ offset: await outputSoFar(page), echo: line });
-    for (const key of line.replace(/\n$/, '')) await page.keyboard.type(key);
-    if (line.endsWith('\n')) await page.keyboard.press('Enter');
-  }
-  return echoes;
-}
-
-// Pastes text as a user does (the browser's paste event on the terminal).
-async function paste(page, text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    window.acpowerPage.terminal.textarea.dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, text);
-}
-
-// Pastes the whole typical session at the prompt the program waits at, and checks the screen
-// once the run has ended.
-async function pasteTypicalSession(page, what = '') {
-  const offset = await outputSoFar(page);
-  await paste(page, TYPICAL_IN);
-  await waitForEnd(page);
-  assert.strictEqual(await screenText(page),
-    screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]), what);
-}
-
-// Presses Ctrl and a letter.
-async function pressControl(page, letter) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press(letter);
-  await page.keyboard.up('Control');
-}
-
-test('the typical session typed key by key shows the dialogue with every answer echoed',
-  { timeout: 240000 }, async () => {
-    const page = await openPage();
-    const echoes = await typeLines(page, inputLines(TYPICAL_IN));
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
-    assert.strictEqual(
-      await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
-    // What a screen reader reads: the rows of the dialogue, as text.
-    assert.match(await page.$eval('.xterm-accessibility', (tree) => tree.textContent),
-      /Введите/);
-    await page.screenshot({ path: path.join(screenshots, 'page-1280x800.png') });
-    await page.checkQuiet();
-    await page.close();
-  });
-
-test('Backspace erases a typed Cyrillic letter whole, and the dialogue goes on',
-  { timeout: 120000 }, async () => {
-    const page = await openPage();
-    const [first, ...rest] = inputLines(TYPICAL_IN);
-    await waitForLine(page);
-    const offset = await outputSoFar(page);
-    // д from a key of a Russian keyboard, в as a phone's on-screen keyboard types it.
-    const keyboard = await page.createCDPSession();
-    for (const type of ['keyDown', 'keyUp']) {
-      await keyboard.send('Input.dispatchKeyEvent',
-        { type, key: 'д', code: 'KeyL', windowsVirtualKeyCode: 76, text: type === 'keyDown' ? 'д' : '' });
-    }
-    await page.keyboard.sendCharacter('в');
-    assert.ok((await screenText(page)).endsWith(': дв'));
-    await page.keyboard.press('Backspace');
-    const screen = await screenText(page);
-    assert.ok(screen.endsWith(': д'), screen.slice(-80));
-    await page.keyboard.press('Backspace');
-    await page.keyboard.type(first.trim());
-    await page.keyboard.press('Enter');
-    const echoes = [{ offset, echo: first }, ...await typeLines(page, rest)];
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
-    await page.checkQuiet();
-    await page.close();
-  });
-
-test('an answer longer than a phone\'s screen is wide is erased whole', { timeout: 120000 },
-  async () => {
-    const page = await openPage(360, 740);
-    const columns = await page.evaluate(() => window.acpowerPage.terminal.cols);
-    const before = await screenText(page);
-    const answer = '7'.repeat(columns + 5); // past the end of the prompt's line and the next
-    await page.keyboard.type(answer);
-    // The prompt ends in a blank, which `before` has lost with the line's trailing blanks.
-    assert.strictEqual(await screenText(page), `${before} ${answer}`);
-    for (let i = 0; i < answer.length; ++i) await page.keyboard.press('Backspace');
-    assert.strictEqual(await screenText(page), before);
-    await page.checkQuiet();
-    await page.close();
-  });
-
-test('answers pasted at once are all taken, in order, on a phone\'s screen too',
-  { timeout: 120000 }, async () => {
+test('answers pasted at once are all taken, in order, on a wide and on a phone\'s screen',
+  LIMIT, async () => {
     for (const [width, height] of [[1280, 800], [360, 740]]) {
-      const page = await openPage(width, height);
-      await pasteTypicalSession(page, `${width} px`);
+      const page = await openWaitingPage(width, height);
+      await pasteTypicalSession(page, transcripts, `${width} px`);
       // Nothing is cut off: the page is no wider than the screen, and the terminal's rows fit it.
       const widths = await page.evaluate(() => ({
         page: document.documentElement.scrollWidth,
@@ -203,17 +86,28 @@ test('answers pasted at once are all taken, in order, on a phone\'s screen too',
         window: window.innerWidth,
       }));
       assert.ok(widths.page <= widths.window && widths.rows <= widths.window, JSON.stringify(widths));
-      if (width === 360) {
-        await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
-        await page.screenshot({ path: path.join(screenshots, 'page-360x740.png') });
-      }
+      if (width === 360) await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
+      await page.puppeteer.screenshot({ path: path.join(screenshots, `page-${width}x${height}.png`) });
       await page.checkQuiet();
       await page.close();
     }
   });
 
-test('put on a static web host, the page works the same and asks it for nothing else',
-  { timeout: 120000 }, async () => {
+test('a screen reader is told each new question as it comes', LIMIT, async () => {
+  const page = await openWaitingPage();
+  assert.strictEqual(
+    await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
+  await page.type('2');
+  await page.press('Enter');
+  await waitForLine(page);
+  await page.waitFor(() =>
+    document.querySelector('.xterm-accessibility').textContent.includes('Введите высоту окна'));
+  await page.checkQuiet();
+  await page.close();
+});
+
+test('put on a static web host, the page works the same and asks it for nothing else', LIMIT,
+  async () => {
     const asked = [];
     const server = http.createServer((request, response) => {
       asked.push(request.url);
@@ -226,9 +120,9 @@ test('put on a static web host, the page works the same and asks it for nothing 
     });
     await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
     try {
-      const page = await openPage(1280, 800,
+      const page = await openWaitingPage(1280, 800,
         `http://127.0.0.1:${server.address().port}/acpower.html`);
-      await pasteTypicalSession(page);
+      await pasteTypicalSession(page, transcripts);
       await page.checkQuiet();
       await page.close();
       assert.deepStrictEqual(asked, ['/acpower.html']);
@@ -237,37 +131,95 @@ test('put on a static web host, the page works the same and asks it for nothing 
     }
   });
 
-test('Ctrl+D halfway ends the input: the rest of the dialogue appears at once',
-  { timeout: 120000 }, async () => {
-    const page = await openPage();
-    const echoes = await typeLines(page, inputLines(session('input_ends_halfway', 'in')));
-    await waitForLine(page);
-    await pressControl(page, 'd');
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page),
-      screenAtEnd(session('input_ends_halfway', 'out'), echoes));
+test('pasted control characters do not reach the terminal: CSI 2 J leaves the screen as it was',
+  LIMIT, async () => {
+    const page = await openWaitingPage();
+    const before = await screenText(page);
+    // U+009B is the one-character CSI; ESC [ the two-character one, which a paste brings too.
+    await page.paste('\x9b2J\x9b31m\x1b[2J\x90q\x9c', '.xterm-helper-textarea');
+    assert.strictEqual(await screenText(page), `${before} 2J31mq`);
+    const plain = await page.evaluate(() => {
+      const buffer = window.acpowerPage.terminal.buffer.active;
+      return buffer.getLine(buffer.cursorY + buffer.baseY).getCell(buffer.cursorX - 1).isFgDefault();
+    });
+    assert.ok(plain, 'the echo takes no colour');
     await page.checkQuiet();
     await page.close();
   });
 
-test('Ctrl+C ends the run; Enter, or the button, starts a new one with fresh state',
-  { timeout: 120000 }, async () => {
-    const page = await openPage();
-    await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3));
-    await waitForLine(page);
-    await pressControl(page, 'c');
-    await waitForEnd(page);
-    assert.ok((await screenText(page)).endsWith(`^C\n\n${FINISHED}`));
-    assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), false);
+// A copy of the page with `change` made to its text and its policy's script hash made anew,
+// served from disk; the browser runs it as it would the real page.
+function alteredPage(change) {
+  const original = fs.readFileSync(pagePath, 'utf8');
+  const open = original.indexOf('<script>') + '<script>'.length;
+  const close = original.lastIndexOf('</script>');
+  const oldHash = crypto.createHash('sha256').update(original.slice(open, close), 'utf8')
+    .digest('base64');
+  let altered = change(original);
+  const script = altered.slice(altered.indexOf('<script>') + '<script>'.length,
+    altered.lastIndexOf('</script>'));
+  const newHash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
+  altered = altered.replace(`'sha256-${oldHash}'`, `'sha256-${newHash}'`);
+  const file = path.join(screenshots, 'altered.html');
+  fs.writeFileSync(file, altered);
+  return pathToFileURL(file).href;
+}
 
-    for (const restart of [() => page.keyboard.press('Enter'), () => page.click('#restart')]) {
-      await restart();
-      await waitForLine(page);
-      assert.strictEqual(await page.$eval('#finished', (panel) => panel.hidden), true);
-      const introduction = TYPICAL_OUT.slice(0, TYPICAL_OUT.indexOf('окон: ') + 6);
-      assert.strictEqual(await outputSoFar(page), Buffer.byteLength(introduction));
-      await pasteTypicalSession(page);
+test('a module that cannot start is reported in words, with the offer to start again', LIMIT,
+  async () => {
+    const cases = [
+      ['a corrupted module', (page) => page.replace(/var ACPOWER_WASM = "(....)/, 'var ACPOWER_WASM = "AAAA')],
+      ['a policy that forbids WebAssembly', (page) => page.replace(" 'wasm-unsafe-eval'", '')],
+    ];
+    for (const [what, change] of cases) {
+      const page = await openPage(1280, 800, alteredPage(change));
+      await waitForEnd(page);
+      const screen = await screenText(page);
+      assert.match(screen, /Калькулятор не запустился: браузер не выполнил его программу/, what);
+      assert.ok(screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
+        what);
+      assert.strictEqual(await page.evaluate(() => document.getElementById('finished').hidden),
+        false, what);
+      assert.strictEqual(await page.evaluate(() =>
+        document.getElementById('finished-text').textContent), 'Калькулятор не запустился.', what);
+      await page.close();
     }
-    await page.checkQuiet();
-    await page.close();
   });
+
+// Waits for the end of the `runs`-th run since the page opened, and checks its screen: the
+// typical session, all of it typed ahead of the introduction.
+async function typicalRunTypedAhead(page, runs) {
+  await page.waitFor((count) =>
+    window.acpowerPage.finished && window.acpowerPage.runsStarted === count, runs);
+  assert.strictEqual(await screenText(page),
+    screenAtEnd(TYPICAL_OUT, [{ offset: 0, echo: TYPICAL_IN }]));
+  assert.strictEqual(await outputSoFar(page), Buffer.byteLength(TYPICAL_OUT));
+}
+
+test('keys that come as a run ends are kept for the next run, none lost', LIMIT, async () => {
+  const page = await openWaitingPage();
+  const answers = inputLines(TYPICAL_IN);
+  const terminalInput = '.xterm-helper-textarea';
+  // Typed ahead of the program's last read: the last answer, then Enter and a whole session.
+  // The run ends on the last answer; Enter starts the next one, which takes the session.
+  await page.paste(answers.slice(0, -1).join(''), terminalInput);
+  await waitForLine(page);
+  await page.paste(`${answers.at(-1)}\n${TYPICAL_IN}`, terminalInput);
+  await typicalRunTypedAhead(page, 2);
+  // Behind Ctrl+C, in the same paste: the run has ended, its end not yet shown. What was typed
+  // ahead of Ctrl+C is dropped, as a terminal drops it; what came after it is kept.
+  await page.press('Enter');
+  await waitForLine(page);
+  await page.paste(`5\n4\n\x03\n${TYPICAL_IN}`, terminalInput);
+  await typicalRunTypedAhead(page, 4);
+  await page.checkQuiet();
+  await page.close();
+});
+
+test('the end message names how to start again', LIMIT, async () => {
+  const page = await openWaitingPage();
+  await page.pressControl('d');
+  await waitForEnd(page);
+  assert.ok((await screenText(page)).endsWith(`\n\n${FINISHED}`));
+  await page.close();
+});

@@ -1,0 +1,211 @@
+// The browser engines the page's tests run in, each driven the way its own project drives it:
+// Chromium (Debian's, through puppeteer-core over CDP), Firefox (Debian's firefox-esr, through
+// puppeteer-core over WebDriver BiDi) and WebKit, the engine of every iPhone browser (Debian's
+// WebKitGTK: its WebDriver, WebKitWebDriver, starting its MiniBrowser; it needs a display, so
+// its tests run under xvfb-run). No driver or browser is downloaded.
+//
+// openBrowser(ENGINE, NODE_MODULES) gives { newPage(url, width, height), close() }; a page has
+// the few operations the tests use, the same in every engine:
+//   evaluate(fn, ...args)   fn run in the page (it may return a promise), its value
+//   waitFor(fn, ...args)    until fn, run in the page, gives a true value
+//   type(text)              the keys of the text pressed one by one
+//   press(key)              'Enter' or 'Backspace'
+//   pressControl(letter)    Ctrl and a letter
+//   paste(text, selector)   text pasted into the element, as the browser pastes it
+//   click(selector)         a click on the element
+//   errors()                the page's uncaught script errors so far
+//   close()
+'use strict';
+
+const { spawn } = require('node:child_process');
+const net = require('node:net');
+const path = require('node:path');
+
+const WAIT_LIMIT_MS = 60000;
+const POLL_MS = 25;
+
+const launchChromium = require('./chromium');
+
+// A paste as the browser makes it: its paste event, holding the text, on the element. Chromium
+// and WebKit let a page make that event; Firefox gives a page's own paste events an empty
+// clipboard, so there the text goes through the real clipboard (see openFirefox).
+const syntheticPaste = (evaluate) => (text, selector) => evaluate((pasted, target) => {
+  const data = new DataTransfer();
+  data.setData('text/plain', pasted);
+  document.querySelector(target).dispatchEvent(
+    new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+}, text, selector);
+const clipboardPaste = (evaluate) => (text, selector) => evaluate(async (pasted, target) => {
+  await navigator.clipboard.writeText(pasted);
+  document.querySelector(target).focus();
+  if (!document.execCommand('paste')) throw new Error('the browser did not paste');
+}, text, selector);
+
+function puppeteerPages(browser, pasteWith = syntheticPaste) {
+  return {
+    // prepare(page), if given, is called with puppeteer's page before the page is opened.
+    async newPage(url, width, height, prepare) {
+      const page = await browser.newPage();
+      await page.setViewport({ width, height });
+      if (prepare) await prepare(page);
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      await page.goto(url);
+      return {
+        puppeteer: page,
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: WAIT_LIMIT_MS }, ...args),
+        async type(text) {
+          for (const key of text) await page.keyboard.type(key);
+        },
+        press: (key) => page.keyboard.press(key),
+        async pressControl(letter) {
+          await page.keyboard.down('Control');
+          await page.keyboard.press(letter);
+          await page.keyboard.up('Control');
+        },
+        paste: pasteWith((fn, ...args) => page.evaluate(fn, ...args)),
+        click: (selector) => page.click(selector),
+        errors: () => errors,
+        close: () => page.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
+}
+
+async function openFirefox(nodeModules) {
+  const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.ACPOWER_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    // A page may write the clipboard without a user's gesture, and ask the browser to paste
+    // it: a paste the browser itself makes, as Ctrl+V does.
+    extraPrefsFirefox: {
+      'dom.events.testing.asyncClipboard': true,
+      'dom.execCommand.paste.enabled': true,
+    },
+  });
+  return puppeteerPages(browser, clipboardPaste);
+}
+
+// WebDriver's key codes for the keys the tests press.
+const WEBDRIVER_KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009' };
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// WebKit through WebKitWebDriver: classic WebDriver, JSON over HTTP. One browser window,
+// which each new page loads anew.
+async function openWebKit() {
+  const port = await freePort();
+  const driver = spawn(process.env.ACPOWER_WEBKIT_DRIVER || 'WebKitWebDriver',
+    [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const ended = new Promise((resolve) => driver.on('exit', resolve));
+  const base = `http://127.0.0.1:${port}`;
+  async function call(method, route, body) {
+    const response = await fetch(base + route, {
+      method,
+      headers: { 'Content-Type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const reply = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${route}: ${JSON.stringify(reply.value)}`);
+    return reply.value;
+  }
+  // The driver takes a moment to listen.
+  let session;
+  for (let tries = 0; !session; ++tries) {
+    try {
+      session = await call('POST', '/session', {
+        capabilities: {
+          alwaysMatch: {
+            'webkitgtk:browserOptions': {
+              binary: process.env.ACPOWER_MINIBROWSER || MINIBROWSER,
+              args: ['--automation'],
+            },
+          },
+        },
+      });
+    } catch (error) {
+      if (tries * POLL_MS > WAIT_LIMIT_MS || driver.exitCode !== null) throw error;
+      await new Promise((pause) => setTimeout(pause, POLL_MS));
+    }
+  }
+  const route = `/session/${session.sessionId}`;
+  const keys = (values) => call('POST', `${route}/actions`, {
+    actions: [{ type: 'key', id: 'keyboard', actions: values }],
+  });
+  const stroke = (value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }];
+  async function evaluate(fn, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn})(...Array.prototype.slice.call(arguments, 0, -1)))
+        .then((value) => done({ value }), (error) => done({ error: String(error) }));`;
+    const result = await call('POST', `${route}/execute/async`, { script, args });
+    if (result.error) throw new Error(result.error);
+    return result.value;
+  }
+  return {
+    async newPage(url, width, height) {
+      await call('POST', `${route}/window/rect`, { width, height });
+      await call('POST', `${route}/url`, { url });
+      await evaluate(() => {
+        window.pageErrors = [];
+        window.addEventListener('error', (event) => window.pageErrors.push(event.message));
+      });
+      return {
+        evaluate,
+        async waitFor(fn, ...args) {
+          for (const start = Date.now(); !(await evaluate(fn, ...args));) {
+            if (Date.now() - start > WAIT_LIMIT_MS) throw new Error(`waited in vain for ${fn}`);
+            await new Promise((pause) => setTimeout(pause, POLL_MS));
+          }
+        },
+        async type(text) {
+          for (const key of text) await keys(stroke(key));
+        },
+        press: (key) => keys(stroke(WEBDRIVER_KEYS[key])),
+        pressControl: (letter) => keys([
+          { type: 'keyDown', value: WEBDRIVER_KEYS.Control }, ...stroke(letter),
+          { type: 'keyUp', value: WEBDRIVER_KEYS.Control },
+        ]),
+        paste: syntheticPaste(evaluate),
+        async click(selector) {
+          const element = await call('POST', `${route}/element`, { using: 'css selector', value: selector });
+          await call('POST', `${route}/element/${Object.values(element)[0]}/click`, {});
+        },
+        errors: () => evaluate(() => window.pageErrors),
+        async close() {},
+      };
+    },
+    async close() {
+      try {
+        await call('DELETE', route);
+      } finally {
+        driver.kill();
+        await ended;
+      }
+    },
+  };
+}
+
+const ENGINES = {
+  chromium: async (nodeModules) => puppeteerPages(await launchChromium(nodeModules)),
+  firefox: openFirefox,
+  webkit: openWebKit,
+};
+
+module.exports = function openBrowser(engine, nodeModules) {
+  if (!ENGINES[engine]) throw new Error(`no browser engine named ${engine}`);
+  return ENGINES[engine](nodeModules);
+};

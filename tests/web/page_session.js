@@ -1,0 +1,93 @@
+// What the page's tests do with a page in any engine (a page of browsers.js): type and paste a
+// recorded session, and read the screen back as the program wrote it.
+'use strict';
+
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+
+// A recorded session's input or output: recorded(TRANSCRIPTS, 'typical', 'in').
+const recorded = (transcripts, name, extension) =>
+  fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
+const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
+
+// Waits until the terminal has drawn everything written to it, then gives its text: each line
+// as the program wrote it (a line wrapped on screen joined again), trailing blanks dropped.
+function screenText(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const { terminal } = window.acpowerPage;
+    terminal.write('', () => {
+      const buffer = terminal.buffer.active;
+      const lines = [];
+      for (let row = 0; row < buffer.length; ++row) {
+        const line = buffer.getLine(row);
+        const text = line.translateToString(true);
+        if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+        else lines.push(text);
+      }
+      resolve(lines.map((line) => line.trimEnd()).join('\n').replace(/\n+$/, ''));
+    });
+  }));
+}
+
+// What the terminal shows at the end of a run: `output` with `echoes` typed at byte offsets of
+// it, then the page's end message after a blank line.
+function screenAtEnd(output, echoes, ending = FINISHED) {
+  const bytes = Buffer.from(output);
+  let text = '';
+  let at = 0;
+  for (const { offset, echo } of echoes) {
+    text += bytes.subarray(at, offset).toString() + echo;
+    at = offset;
+  }
+  text += bytes.subarray(at).toString();
+  const lines = text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+  return `${lines}\n\n${ending}`;
+}
+
+const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
+const waitForLine = (page) => page.waitFor(() => window.acpowerPage.waitingForLine);
+const waitForEnd = (page) => page.waitFor(() => window.acpowerPage.finished);
+
+// Types each line when the program asks for it, with `typeLine(page, line)` (by default key by
+// key on the terminal, then Enter); gives where each was typed.
+async function typeLines(page, lines, typeLine = typeOnTerminal) {
+  const echoes = [];
+  for (const line of lines) {
+    await waitForLine(page);
+    echoes.push({ offset: await outputSoFar(page), echo: line });
+    await typeLine(page, line);
+  }
+  return echoes;
+}
+
+async function typeOnTerminal(page, line) {
+  await page.type(line.replace(/\n$/, ''));
+  if (line.endsWith('\n')) await page.press('Enter');
+}
+
+// Pastes the whole typical session at the prompt the program waits at, and checks the screen
+// once the run has ended.
+async function pasteTypicalSession(page, transcripts, what = '') {
+  const offset = await outputSoFar(page);
+  const input = recorded(transcripts, 'typical', 'in');
+  await page.paste(input, '.xterm-helper-textarea');
+  await waitForEnd(page);
+  assert.strictEqual(await screenText(page),
+    screenAtEnd(recorded(transcripts, 'typical', 'out'), [{ offset, echo: input }]), what);
+}
+
+module.exports = {
+  FINISHED,
+  recorded,
+  inputLines,
+  screenText,
+  screenAtEnd,
+  outputSoFar,
+  waitForLine,
+  waitForEnd,
+  typeLines,
+  pasteTypicalSession,
+};

@@ -1,10 +1,14 @@
 // Measures the web page side by side with a page that holds only the same xterm.js terminal
-// and replays the typical session's output into it, as the program's answers to the same keys,
-// in one headless Chromium:
+// and replays the typical session's output into it, as the program's answers to the same keys:
 //   1. time from opening the file to the first prompt on screen;
 //   2. the whole typical session typed in, key by key, until its last line is on screen;
-// each the median of RUNS runs taken in turns; then the JavaScript heap each page holds at the
-// end, the page's size, plain and gzipped, and the module's memory.
+// each the median of RUNS runs taken in turns, in three profiles: Chromium on a desktop's
+// screen; Chromium as an Android phone (360x740, touch, its user agent) with the CPU slowed
+// four times (CDP's Emulation.setCPUThrottlingRate), where the page's keys go to its answer
+// field; and Firefox on a desktop's screen (WebDriver BiDi has no CPU throttling). WebKit is
+// left out: its WebDriver takes each key as an HTTP request, which would be most of what is
+// measured. Then the JavaScript heap each page holds at the end (Chromium's), the page's size,
+// plain and gzipped, and the module's memory.
 //   node web_page.js BUILD_FOLDER TRANSCRIPTS [RUNS]   (the web preset's build folder)
 'use strict';
 
@@ -17,7 +21,7 @@ const { pathToFileURL } = require('url');
 const [build, transcripts, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 11);
 const nodeModules = path.resolve(build, 'npm/node_modules');
-const launchChromium = require('../tests/web/chromium');
+const openBrowser = require('../tests/web/browsers');
 const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
 const FIRST_PROMPT = 'Введите количетсво окон';
 const LAST_TEXT = 'Расчёт окончен';
@@ -90,22 +94,40 @@ function timeShown(page, text) {
   }, { polling: 'mutation', timeout: 60000 }, text).then((handle) => handle.jsonValue());
 }
 
-async function measure(browser, url) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(url);
-  const firstPrompt = await timeShown(page, FIRST_PROMPT);
+const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/131.0.0.0 Mobile Safari/537.36';
+const PROFILES = [
+  { name: 'Chromium, desktop', engine: 'chromium' },
+  { name: 'Chromium, phone, CPU 4x slower', engine: 'chromium', phone: true },
+  { name: 'Firefox, desktop', engine: 'firefox' },
+];
+
+async function measure(browser, url, profile) {
+  const page = await browser.newPage('about:blank', 1280, 800, async (opening) => {
+    if (!profile.phone) return;
+    await opening.setUserAgent(ANDROID);
+    await opening.setViewport(PHONE);
+    const client = await opening.createCDPSession();
+    await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  });
+  const { keyboard } = page.puppeteer;
+  await page.puppeteer.goto(url);
+  const firstPrompt = await timeShown(page.puppeteer, FIRST_PROMPT);
   const start = await page.evaluate(() => performance.now());
   for (const line of input.split('\n').slice(0, -1)) {
-    for (const key of line) await page.keyboard.type(key);
-    await page.keyboard.press('Enter');
+    for (const key of line) await keyboard.type(key);
+    await keyboard.press('Enter');
   }
-  const session = (await timeShown(page, LAST_TEXT)) - start;
-  const client = await page.createCDPSession();
-  await client.send('HeapProfiler.collectGarbage');
-  await client.send('Performance.enable');
-  const { metrics } = await client.send('Performance.getMetrics');
-  const heap = metrics.find((metric) => metric.name === 'JSHeapUsedSize').value;
+  const session = (await timeShown(page.puppeteer, LAST_TEXT)) - start;
+  let heap = NaN;
+  if (profile.engine === 'chromium') {
+    const client = await page.puppeteer.createCDPSession();
+    await client.send('HeapProfiler.collectGarbage');
+    await client.send('Performance.enable');
+    const { metrics } = await client.send('Performance.getMetrics');
+    heap = metrics.find((metric) => metric.name === 'JSHeapUsedSize').value;
+  }
   await page.close();
   return { firstPrompt, session, heap };
 }
@@ -119,32 +141,40 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   fs.writeFileSync(baseline, terminalOnlyPage(chunks));
   const baselineSize = fs.statSync(baseline).size;
   const pages = { acpower: path.join(build, 'acpower.html'), terminal: baseline };
-  const browser = await launchChromium(nodeModules);
-  const results = { acpower: [], terminal: [] };
-  for (let run = 0; run < runs; ++run) {
-    for (const name of run % 2 ? ['terminal', 'acpower'] : ['acpower', 'terminal']) {
-      results[name].push(await measure(browser, pathToFileURL(pages[name]).href));
+  const results = {};
+  for (const profile of PROFILES) {
+    const browser = await openBrowser(profile.engine, nodeModules);
+    results[profile.name] = { acpower: [], terminal: [] };
+    for (let run = 0; run < runs; ++run) {
+      for (const name of run % 2 ? ['terminal', 'acpower'] : ['acpower', 'terminal']) {
+        results[profile.name][name].push(
+          await measure(browser, pathToFileURL(pages[name]).href, profile));
+      }
     }
+    await browser.close();
   }
-  await browser.close();
   fs.rmSync(work, { recursive: true });
 
-  const figure = (name, key) => median(results[name].map((result) => result[key]));
-  const row = (label, key, unit, limit) => {
-    const [a, b] = [figure('acpower', key), figure('terminal', key)];
+  const row = (profile, label, key, unit, limit) => {
+    const figure = (name) => median(results[profile][name].map((result) => result[key]));
+    const [a, b] = [figure('acpower'), figure('terminal')];
     const ratio = a / b;
     const verdict = limit ? `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})` : '';
     const show = (value) => (unit === 'ms' ? `${value.toFixed(1)} ms` : `${Math.round(value / 1024)} KB`);
     console.log(`${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}` +
       `${ratio.toFixed(2).padStart(9)}x${verdict}`);
   };
-  console.log(`${''.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`);
-  row(`1. first prompt on screen (median of ${runs})`, 'firstPrompt', 'ms', 1.2);
-  row(`2. typical session typed in (median of ${runs})`, 'session', 'ms', 1.2);
-  row('3. JavaScript heap at the end (median)', 'heap', 'KB');
+  for (const profile of PROFILES) {
+    console.log(`${profile.name.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`);
+    row(profile.name, `1. first prompt on screen (median of ${runs})`, 'firstPrompt', 'ms', 1.2);
+    row(profile.name, `2. typical session typed in (median of ${runs})`, 'session', 'ms', 1.2);
+    if (profile.engine === 'chromium') row(profile.name, '3. JavaScript heap at the end (median)', 'heap', 'KB');
+  }
   const page = fs.readFileSync(pages.acpower);
+  const gzipped = zlib.gzipSync(page, { level: 9 }).length;
   console.log(`4. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
-    `${Math.round(zlib.gzipSync(page, { level: 9 }).length / 1024)} KB gzipped; ` +
-    `the terminal-only page: ${Math.round(baselineSize / 1024)} KB`);
+    `${Math.round(gzipped / 1024)} KB gzipped (at most 200 KB: ` +
+    `${gzipped <= 200 * 1024 ? 'met' : 'NOT met'}); the terminal-only page: ` +
+    `${Math.round(baselineSize / 1024)} KB`);
   console.log(`5. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
 })();

@@ -58,9 +58,11 @@
   const usesAnswerField = () => !lineForm.hidden;
   function chooseInput() {
     lineForm.hidden = !touchScreen.matches;
-    fitToScreen();
   }
-  touchScreen.addEventListener('change', chooseInput);
+  touchScreen.addEventListener('change', () => {
+    chooseInput();
+    fitToScreen();
+  });
   chooseInput();
   function focusInput() {
     if (usesAnswerField()) answerField.focus();
@@ -74,9 +76,35 @@
   let wasmBinary = null;
   function moduleBytes() {
     if (!wasmBinary) {
-      wasmBinary = Uint8Array.from(atob(ACPOWER_WASM), (character) => character.charCodeAt(0));
+      const text = atob(ACPOWER_WASM);
+      wasmBinary = new Uint8Array(text.length);
+      for (let at = 0; at < text.length; ++at) wasmBinary[at] = text.charCodeAt(at);
     }
     return wasmBinary;
+  }
+
+  // What the program writes between two reads reaches the terminal in one piece, when the
+  // program stops to wait (or ends): one parse and one redraw for each step of the dialogue.
+  let shown = [];
+  function showPending() {
+    if (shown.length === 0) return;
+    const pieces = shown;
+    shown = [];
+    if (pieces.length === 1) {
+      terminal.write(pieces[0]);
+      return;
+    }
+    const all = new Uint8Array(pieces.reduce((size, piece) => size + piece.length, 0));
+    let at = 0;
+    for (const piece of pieces) {
+      all.set(piece, at);
+      at += piece.length;
+    }
+    terminal.write(all);
+  }
+  function show(bytes) {
+    if (shown.length === 0) queueMicrotask(showPending);
+    shown.push(bytes);
   }
 
   let run = null; // the run in progress, or ended with its end not yet shown
@@ -90,6 +118,7 @@
   function finish(ended, ending) {
     if (ended.over) return;
     ended.over = true;
+    showPending();
     held = ended.discipline.unread() + held;
     terminal.write('', () => {
       const lineStarted = terminal.buffer.active.cursorX > 0;
@@ -107,7 +136,7 @@
   }
 
   function start() {
-    terminal.reset();
+    if (latest) terminal.reset(); // a new terminal is already as reset leaves it
     // Backspace at the start of a wrapped line goes back to the end of the line above, so a
     // long answer on a narrow screen is erased whole.
     terminal.write('\x1b[?45h');
@@ -115,7 +144,10 @@
     fitToScreen();
     const current = { over: false, started: false, discipline: null, outputBytes: 0 };
     current.discipline = new LineDiscipline({
-      echo: (text) => terminal.write(text),
+      echo: (text) => {
+        showPending(); // after what the program has written
+        terminal.write(text);
+      },
       interrupt: () => finish(current, ENDINGS.finished),
     });
     run = current; // keys typed while the module starts are kept for it
@@ -131,7 +163,7 @@
         write: (bytes) => {
           if (current.over) return false;
           current.outputBytes += bytes.length;
-          terminal.write(bytes.slice());
+          show(bytes.slice());
           return true;
         },
       },

@@ -165,26 +165,33 @@ function alteredPage(change) {
   return pathToFileURL(file).href;
 }
 
-test('a module that cannot start is reported in words, with the offer to start again', LIMIT,
-  async () => {
-    const cases = [
-      ['a corrupted module', (page) => page.replace(/var ACPOWER_WASM = "(....)/, 'var ACPOWER_WASM = "AAAA')],
-      ['a policy that forbids WebAssembly', (page) => page.replace(" 'wasm-unsafe-eval'", '')],
-    ];
-    for (const [what, change] of cases) {
-      const page = await openPage(1280, 800, alteredPage(change));
-      await waitForEnd(page);
-      const screen = await screenText(page);
-      assert.match(screen, /Калькулятор не запустился: браузер не выполнил его программу/, what);
-      assert.ok(screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
-        what);
-      assert.strictEqual(await page.evaluate(() => document.getElementById('finished').hidden),
-        false, what);
-      assert.strictEqual(await page.evaluate(() =>
-        document.getElementById('finished-text').textContent), 'Калькулятор не запустился.', what);
-      await page.close();
-    }
-  });
+test('a program that cannot start, or stops on an error, is reported in words, with the offer ' +
+  'to start again', LIMIT, async () => {
+  const NOT_STARTED = ['Калькулятор не запустился: браузер не выполнил его программу', 'Калькулятор не запустился.'];
+  const FAILED = ['Калькулятор остановился из-за внутренней ошибки', 'Калькулятор остановился из-за ошибки.'];
+  const cases = [
+    // [what, the page changed, the terminal's message, the panel's]
+    ['a corrupted module', (page) => page.replace(/var ACPOWER_WASM = "..../, 'var ACPOWER_WASM = "AAAA'),
+      ...NOT_STARTED],
+    ['a policy that forbids WebAssembly', (page) => page.replace(" 'wasm-unsafe-eval'", ''),
+      ...NOT_STARTED],
+    ['an error once the program has started', (page) => page.replace("ccall('main'", "ccall('lost'"),
+      ...FAILED],
+  ];
+  for (const [what, change, message, panel] of cases) {
+    const page = await openPage(1280, 800, alteredPage(change));
+    await waitForEnd(page);
+    const screen = await screenText(page);
+    assert.ok(screen.includes(message), `${what}: ${screen.slice(-300)}`);
+    assert.ok(screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
+      what);
+    assert.deepStrictEqual(await page.evaluate(() => [
+      document.getElementById('finished').hidden,
+      document.getElementById('finished-text').textContent,
+    ]), [false, panel], what);
+    await page.close();
+  }
+});
 
 // Waits for the end of the `runs`-th run since the page opened, and checks its screen: the
 // typical session, all of it typed ahead of the introduction.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures the web page against a page with the terminal alone (web_page.js says how), in
-# headless Chromium; builds the web preset first, and installs what it needs when missing.
+# headless Chromium (as a desktop and as a phone) and Firefox; builds the web preset first,
+# and installs what it needs when missing.
 #   web_page.sh [RUNS]   (21 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install_packages.sh cmake ninja-build emscripten npm chromium
+scripts/install_packages.sh cmake ninja-build emscripten npm chromium firefox-esr
 cmake --preset web > /dev/null && cmake --build --preset web > /dev/null
 node bench/web_page.js build/web tests/transcripts "${1:-21}"

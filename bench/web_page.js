@@ -176,5 +176,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     `${Math.round(gzipped / 1024)} KB gzipped (at most 200 KB: ` +
     `${gzipped <= 200 * 1024 ? 'met' : 'NOT met'}); the terminal-only page: ` +
     `${Math.round(baselineSize / 1024)} KB`);
+  const kilobytes = (bytes) => `${Math.round(bytes / 1024)} KB`;
+  const xterm = ['@xterm/xterm/lib/xterm.js', '@xterm/addon-fit/lib/addon-fit.js']
+    .reduce((size, file) => size + fs.statSync(path.join(nodeModules, file)).size, 0);
+  const base64 = /var ACPOWER_WASM = "([^"]*)"/.exec(page.toString('latin1'))[1].length;
+  console.log(`   of it xterm.js and its fit addon: ${kilobytes(xterm)}; the program's ` +
+    `WebAssembly, as base64: ${kilobytes(base64)}`);
   console.log(`5. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
 })();

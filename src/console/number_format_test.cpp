@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -114,6 +116,44 @@ TEST(NumberFormat, AgreesWithPrintfGeneralNotation) {
     const double everyday = std::ldexp(static_cast<double>(bits >> 11), -53) *
                             std::pow(10.0, static_cast<int>(bits % 16) - 7);
     if (everyday != 0) check(everyday);
+  }
+}
+
+// The decimal exponent is estimated from the binary one, and the estimate is tightest where a
+// power of ten and a power of two meet: between the power of two that begins the binade of a
+// power of ten and the power of ten itself, the binary exponent is the same and the decimal
+// one differs. So each power of ten in the double and in the float range, the power of two
+// below it, and the neighbours of both, are written as "%.6g" writes them.
+TEST(NumberFormat, AgreesWithPrintfAtEveryPowerOfTen) {
+  auto check = [](double value) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6g", value);
+    EXPECT_EQ(std::string(expected), formatted(value)) << "bits of " << value;
+  };
+  auto around = [](auto value) {
+    using Real = decltype(value);
+    const Real binade = std::ldexp(Real{1}, std::ilogb(value));
+    const Real infinity = std::numeric_limits<Real>::infinity();
+    return std::array<Real, 6>{
+        std::nextafter(value, Real{0}),  value,  std::nextafter(value, infinity),
+        std::nextafter(binade, Real{0}), binade, std::nextafter(binade, infinity)};
+  };
+  for (int exponent = -324; exponent <= 308; ++exponent) {
+    const std::string power = "1e" + std::to_string(exponent);
+    const double nearest = std::strtod(power.c_str(), nullptr);
+    if (nearest != 0) {
+      for (double value : around(nearest)) {
+        if (value == 0) continue;
+        check(value);
+        check(-value);
+      }
+    }
+    const float nearest_float = std::strtof(power.c_str(), nullptr);
+    if (nearest_float != 0 && std::isfinite(nearest_float)) {
+      for (float value : around(nearest_float)) {
+        if (value != 0 && std::isfinite(value)) check(double{value});
+      }
+    }
   }
 }
 

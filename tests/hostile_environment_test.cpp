@@ -57,6 +57,21 @@ TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
   }
 }
 
+TEST(HostileEnvironment, NoMemoryForTheDialogueEndsTheRunWithNothingWritten) {
+#ifdef ACPOWER_FAILING_ALLOCATOR
+  if (testing::program_is_emulated()) {
+    GTEST_SKIP() << "an emulated program takes no allocator of this machine's";
+  }
+  const auto result = run_program(
+      {.input = TYPICAL_INPUT, .environment = {"LD_PRELOAD=" ACPOWER_FAILING_ALLOCATOR}});
+  EXPECT_EQ(0, result.signal);
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ("", result.output);
+#else
+  GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their own)";
+#endif
+}
+
 TEST(HostileEnvironment, OddBytesInTheInputAreTakenAsTyped) {
   const std::string unshaded_line =
       "\nТЕПЛОПОСТУПЛЕНИЕ ОТ СОЛНЕЧНОЙ РАДИАЦИИ ЧЕРЕЗ ОСТЕКЛЕНИЕ: 712.8";

@@ -13,29 +13,10 @@ add_test(NAME emulator_stop COMMAND ${ACPOWER_WINESERVER} -k)
 set_tests_properties(emulator_start PROPERTIES FIXTURES_SETUP emulator TIMEOUT 300)
 set_tests_properties(emulator_stop PROPERTIES FIXTURES_CLEANUP emulator)
 
-# The Linux program and its test suite, as the test workflow built them.
-set(ACPOWER_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/dev CACHE PATH
-    "The build folder of the Linux program and its tests, which the Windows program is compared with")
-set(native ${ACPOWER_NATIVE_BUILD})
-add_test(NAME native_build_present COMMAND sh -c
-  "test -x '${native}/acpower' && test -x '${native}/acpower_tests' || {
-   echo 'No Linux build of the program and its tests in ${native}.'
-   echo 'Build it first: cmake --workflow --preset test'; exit 1; }")
-set_tests_properties(native_build_present PROPERTIES FIXTURES_SETUP native)
-set(windows_program
-  ACPOWER_TEST_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} ACPOWER_TEST_PROGRAM=$<TARGET_FILE:acpower>)
-foreach(suite Transcript HostileEnvironment)
-  add_test(NAME windows_program_${suite}
-    COMMAND ${native}/acpower_tests --gtest_filter=*${suite}*:-*Russian*)
-  set_tests_properties(windows_program_${suite} PROPERTIES
-    FIXTURES_REQUIRED "emulator;native" ENVIRONMENT "${windows_program}" TIMEOUT 300)
-endforeach()
-add_test(NAME windows_program_same_as_linux
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/compare_programs.sh
-    ${native}/acpower "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:acpower>"
-    ${PROJECT_SOURCE_DIR}/fuzz/corpus/run ${CMAKE_CURRENT_SOURCE_DIR}/transcripts)
-set_tests_properties(windows_program_same_as_linux PROPERTIES
-  FIXTURES_REQUIRED "emulator;native" TIMEOUT 600)
+# The Linux suite, and every recorded input, against the Windows program.
+include(${PROJECT_SOURCE_DIR}/cmake/native_suite.cmake)
+acpower_compare_with_native(windows_program EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
+  PROGRAM $<TARGET_FILE:acpower> FIXTURES emulator)
 
 # A session typed on a real console (a terminal running `wine cmd`) whose code page is 866.
 find_program(ACPOWER_TMUX tmux REQUIRED)

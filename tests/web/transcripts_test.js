@@ -36,6 +36,11 @@ const sessions = [...new Set(fs.readdirSync(transcripts)
   .filter((name) => /\.(in|out)$/.test(name))
   .map((name) => name.replace(/\.(in|out)$/, '')))].sort();
 
+// A folder with no session would make a run that checks nothing pass.
+test('there are recorded sessions to type', () => {
+  assert.ok(sessions.length > 0, `no session (NAME.in and NAME.out) in ${transcripts}`);
+});
+
 for (const session of sessions) {
   test(session, { timeout: 120000 }, async () => {
     const input = fs.readFileSync(path.join(transcripts, `${session}.in`));

@@ -21,7 +21,7 @@ const { pathToFileURL } = require('url');
 const [build, transcripts, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 11);
 const nodeModules = path.resolve(build, 'npm/node_modules');
-const openBrowser = require('../tests/web/browsers');
+const openBrowser = require('../web/browsers');
 const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
 const FIRST_PROMPT = 'Введите количетсво окон';
 const LAST_TEXT = 'Расчёт окончен';
@@ -88,14 +88,21 @@ terminal.focus();
 // Waits, in the page, until its terminal's rows show `text`; gives the time then (ms since the
 // page began to open).
 function timeShown(page, text) {
-  return page.waitForFunction((wanted) => {
-    const rows = document.querySelector('.xterm-rows');
-    return rows && rows.textContent.includes(wanted) ? performance.now() : false;
-  }, { polling: 'mutation', timeout: 60000 }, text).then((handle) => handle.jsonValue());
+  return page
+    .waitForFunction(
+      (wanted) => {
+        const rows = document.querySelector('.xterm-rows');
+        return rows && rows.textContent.includes(wanted) ? performance.now() : false;
+      },
+      { polling: 'mutation', timeout: 60000 },
+      text,
+    )
+    .then((handle) => handle.jsonValue());
 }
 
 const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+const ANDROID =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/131.0.0.0 Mobile Safari/537.36';
 const PROFILES = [
   { name: 'Chromium, desktop', engine: 'chromium' },
@@ -148,7 +155,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     for (let run = 0; run < runs; ++run) {
       for (const name of run % 2 ? ['terminal', 'acpower'] : ['acpower', 'terminal']) {
         results[profile.name][name].push(
-          await measure(browser, pathToFileURL(pages[name]).href, profile));
+          await measure(browser, pathToFileURL(pages[name]).href, profile),
+        );
       }
     }
     await browser.close();
@@ -159,28 +167,42 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     const figure = (name) => median(results[profile][name].map((result) => result[key]));
     const [a, b] = [figure('acpower'), figure('terminal')];
     const ratio = a / b;
-    const verdict = limit ? `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})` : '';
-    const show = (value) => (unit === 'ms' ? `${value.toFixed(1)} ms` : `${Math.round(value / 1024)} KB`);
-    console.log(`${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}` +
-      `${ratio.toFixed(2).padStart(9)}x${verdict}`);
+    const verdict = limit
+      ? `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})`
+      : '';
+    const show = (value) =>
+      unit === 'ms' ? `${value.toFixed(1)} ms` : `${Math.round(value / 1024)} KB`;
+    console.log(
+      `${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}` +
+        `${ratio.toFixed(2).padStart(9)}x${verdict}`,
+    );
   };
   for (const profile of PROFILES) {
-    console.log(`${profile.name.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`);
+    console.log(
+      `${profile.name.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`,
+    );
     row(profile.name, `1. first prompt on screen (median of ${runs})`, 'firstPrompt', 'ms', 1.2);
     row(profile.name, `2. typical session typed in (median of ${runs})`, 'session', 'ms', 1.2);
-    if (profile.engine === 'chromium') row(profile.name, '3. JavaScript heap at the end (median)', 'heap', 'KB');
+    if (profile.engine === 'chromium')
+      row(profile.name, '3. JavaScript heap at the end (median)', 'heap', 'KB');
   }
   const page = fs.readFileSync(pages.acpower);
   const gzipped = zlib.gzipSync(page, { level: 9 }).length;
-  console.log(`4. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
-    `${Math.round(gzipped / 1024)} KB gzipped (at most 200 KB: ` +
-    `${gzipped <= 200 * 1024 ? 'met' : 'NOT met'}); the terminal-only page: ` +
-    `${Math.round(baselineSize / 1024)} KB`);
+  console.log(
+    `4. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
+      `${Math.round(gzipped / 1024)} KB gzipped (at most 200 KB: ` +
+      `${gzipped <= 200 * 1024 ? 'met' : 'NOT met'}); the terminal-only page: ` +
+      `${Math.round(baselineSize / 1024)} KB`,
+  );
   const kilobytes = (bytes) => `${Math.round(bytes / 1024)} KB`;
-  const xterm = ['@xterm/xterm/lib/xterm.js', '@xterm/addon-fit/lib/addon-fit.js']
-    .reduce((size, file) => size + fs.statSync(path.join(nodeModules, file)).size, 0);
+  const xterm = ['@xterm/xterm/lib/xterm.js', '@xterm/addon-fit/lib/addon-fit.js'].reduce(
+    (size, file) => size + fs.statSync(path.join(nodeModules, file)).size,
+    0,
+  );
   const base64 = /var ACPOWER_WASM = "([^"]*)"/.exec(page.toString('latin1'))[1].length;
-  console.log(`   of it xterm.js and its fit addon: ${kilobytes(xterm)}; the program's ` +
-    `WebAssembly, as base64: ${kilobytes(base64)}`);
+  console.log(
+    `   of it xterm.js and its fit addon: ${kilobytes(xterm)}; the program's ` +
+      `WebAssembly, as base64: ${kilobytes(base64)}`,
+  );
   console.log(`5. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
 })();

@@ -18,8 +18,12 @@
   // Whether a character (a whole code point) is one that is not typed into a line.
   function isControl(character) {
     const code = character.codePointAt(0);
-    return code < 0x20 || code === 0x7f || (code >= 0x80 && code <= 0x9f) ||
-      (code >= 0xd800 && code <= 0xdfff);
+    return (
+      code < 0x20 ||
+      code === 0x7f ||
+      (code >= 0x80 && code <= 0x9f) ||
+      (code >= 0xd800 && code <= 0xdfff)
+    );
   }
 
   // Text with every character that is not typed left out: what a line of a text field gives
@@ -50,8 +54,10 @@
     // Ctrl+C ends what this discipline takes: what came after it is given back, for whatever
     // comes after the interrupted program.
     receive(data) {
-      const escape = /\x1b(?:\[[0-?]*[ -\/]*[@-~]|O.|.)?/y;
-      for (let at = 0; at < data.length; ) {
+      // An escape sequence begins with ESC, a control character, which is what is matched here.
+      // eslint-disable-next-line no-control-regex
+      const escape = /\x1b(?:\[[0-?]*[ -/]*[@-~]|O.|.)?/y;
+      for (let at = 0; at < data.length;) {
         escape.lastIndex = at;
         if (escape.test(data)) {
           at = escape.lastIndex;
@@ -76,8 +82,11 @@
     // what a program that has ended leaves for whatever comes next.
     unread() {
       const utf8Text = new TextDecoder();
-      const keys = this.ready.map((line) =>
-        (line === END_OF_INPUT ? '\x04' : utf8Text.decode(line).replace(/\n$/, '\r'))).join('');
+      const keys = this.ready
+        .map((line) =>
+          line === END_OF_INPUT ? '\x04' : utf8Text.decode(line).replace(/\n$/, '\r'),
+        )
+        .join('');
       const typed = keys + this.line.join('');
       this.ready = [];
       this.line = [];

@@ -29,16 +29,21 @@ const pieces = [
   read(path.join(here, 'terminal_page.js')),
 ];
 // Source-map comments would name files the page does not have.
-const script = pieces.map((piece) => piece.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n')).join('\n;\n');
+const script = pieces
+  .map((piece) => piece.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n'))
+  .join('\n;\n');
 if (/<\/script|<!--/i.test(script)) {
-  process.stderr.write('make_page.js: a script holds text that would end the page\'s <script>\n');
+  process.stderr.write("make_page.js: a script holds text that would end the page's <script>\n");
   process.exit(1);
 }
 
 // What the page holds of others' work, and under which licences: the copyright lines of each
 // licence file, then the MIT licence's text once (acpower's, the same as xterm.js's).
 const copyrights = (file) =>
-  read(file).split('\n').filter((line) => line.startsWith('Copyright')).join('\n    ');
+  read(file)
+    .split('\n')
+    .filter((line) => line.startsWith('Copyright'))
+    .join('\n    ');
 const licence = read(path.join(here, '..', 'LICENSE'));
 const notice = `acpower, the calculator of an air conditioner's power, in a web page. Besides acpower it
 holds xterm.js and its fit addon, and the runtime and libraries of emscripten, which the
@@ -58,7 +63,7 @@ Each MIT-licensed part is under these terms:
 
 ${licence.slice(licence.indexOf('Permission')).trim()}`;
 if (/<!--|-->|--!>/.test(notice)) {
-  process.stderr.write('make_page.js: a licence text would end the page\'s notice\n');
+  process.stderr.write("make_page.js: a licence text would end the page's notice\n");
   process.exit(1);
 }
 

@@ -11,7 +11,8 @@
   const ENDINGS = {
     finished: { terminal: `Расчёт окончен. ${RESTART}`, panel: 'Расчёт окончен.' },
     notStarted: {
-      terminal: 'Калькулятор не запустился: браузер не выполнил его программу (WebAssembly). ' +
+      terminal:
+        'Калькулятор не запустился: браузер не выполнил его программу (WebAssembly). ' +
         `Откройте страницу в другом браузере или обновите его. ${RESTART}`,
       panel: 'Калькулятор не запустился.',
     },
@@ -154,20 +155,24 @@
     latest = current;
     ++runsStarted;
     const failed = () => finish(current, current.started ? ENDINGS.failed : ENDINGS.notStarted);
-    new Promise((begun) => begun(createAcpower({
-      wasmBinary: moduleBytes(),
-      onAbort: failed, // an error inside the program, such as its stack overflowing
-      console: {
-        read: (capacity) => current.discipline.read(capacity),
-        // The bytes are a view of the program's memory; the terminal gets a copy.
-        write: (bytes) => {
-          if (current.over) return false;
-          current.outputBytes += bytes.length;
-          show(bytes.slice());
-          return true;
-        },
-      },
-    })))
+    new Promise((begun) =>
+      begun(
+        createAcpower({
+          wasmBinary: moduleBytes(),
+          onAbort: failed, // an error inside the program, such as its stack overflowing
+          console: {
+            read: (capacity) => current.discipline.read(capacity),
+            // The bytes are a view of the program's memory; the terminal gets a copy.
+            write: (bytes) => {
+              if (current.over) return false;
+              current.outputBytes += bytes.length;
+              show(bytes.slice());
+              return true;
+            },
+          },
+        }),
+      ),
+    )
       .then((program) => {
         current.started = true;
         return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
@@ -212,8 +217,9 @@
     if (!/[\r\n]/.test(pasted)) return; // the field takes one line as it is
     event.preventDefault();
     const { value, selectionStart, selectionEnd } = answerField;
-    const lines = `${value.slice(0, selectionStart)}${pasted}${value.slice(selectionEnd)}`
-      .split(/\r\n|\r|\n/);
+    const lines = `${value.slice(0, selectionStart)}${pasted}${value.slice(selectionEnd)}`.split(
+      /\r\n|\r|\n/,
+    );
     answerField.value = lines.pop();
     for (const line of lines) enterLine(line);
   });
@@ -227,9 +233,13 @@
     sentForKey = true;
   });
   // Before xterm.js sees the key: its own listener is on the input field itself.
-  terminal.element.addEventListener('keydown', () => {
-    sentForKey = false;
-  }, true);
+  terminal.element.addEventListener(
+    'keydown',
+    () => {
+      sentForKey = false;
+    },
+    true,
+  );
   terminal.textarea.addEventListener('input', (event) => {
     if (event.inputType === 'insertText' && event.data && !event.isComposing && !sentForKey) {
       received(event.data);

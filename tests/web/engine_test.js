@@ -8,10 +8,18 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('./browsers');
+const openBrowser = require('../../web/browsers');
 const {
-  FINISHED, recorded, inputLines, screenText, screenAtEnd, outputSoFar, waitForLine, waitForEnd,
-  typeLines, pasteTypicalSession,
+  FINISHED,
+  recorded,
+  inputLines,
+  screenText,
+  screenAtEnd,
+  outputSoFar,
+  waitForLine,
+  waitForEnd,
+  typeLines,
+  pasteTypicalSession,
 } = require('./page_session');
 
 const [engine, pagePath, nodeModules, transcripts] = process.argv.slice(2);
@@ -37,14 +45,17 @@ async function closeQuietly(page) {
   await page.close();
 }
 
-test(`${engine}: the typical session typed key by key shows every answer echoed`, LIMIT,
+test(
+  `${engine}: the typical session typed key by key shows every answer echoed`,
+  LIMIT,
   async () => {
     const page = await openPage();
     const echoes = await typeLines(page, inputLines(TYPICAL_IN));
     await waitForEnd(page);
     assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     await closeQuietly(page);
-  });
+  },
+);
 
 test(`${engine}: the typical session pasted at once gives the same`, LIMIT, async () => {
   const page = await openPage();
@@ -64,41 +75,58 @@ test(`${engine}: Backspace erases a typed Cyrillic letter whole`, LIMIT, async (
   await page.press('Backspace');
   await page.type(first.trim());
   await page.press('Enter');
-  const echoes = [{ offset, echo: first }, ...await typeLines(page, rest)];
+  const echoes = [{ offset, echo: first }, ...(await typeLines(page, rest))];
   await waitForEnd(page);
   assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
   await closeQuietly(page);
 });
 
-test(`${engine}: Ctrl+D halfway ends the input and the rest of the dialogue appears at once`,
-  LIMIT, async () => {
+test(
+  `${engine}: Ctrl+D halfway ends the input and the rest of the dialogue appears at once`,
+  LIMIT,
+  async () => {
     const page = await openPage();
-    const echoes = await typeLines(page, inputLines(recorded(transcripts, 'input_ends_halfway', 'in')));
+    const echoes = await typeLines(
+      page,
+      inputLines(recorded(transcripts, 'input_ends_halfway', 'in')),
+    );
     await waitForLine(page);
     await page.pressControl('d');
     await waitForEnd(page);
-    assert.strictEqual(await screenText(page),
-      screenAtEnd(recorded(transcripts, 'input_ends_halfway', 'out'), echoes));
+    assert.strictEqual(
+      await screenText(page),
+      screenAtEnd(recorded(transcripts, 'input_ends_halfway', 'out'), echoes),
+    );
     await closeQuietly(page);
-  });
+  },
+);
 
-test(`${engine}: Ctrl+C ends the run; Enter, or the button, starts a new one with fresh state`,
-  LIMIT, async () => {
+test(
+  `${engine}: Ctrl+C ends the run; Enter, or the button, starts a new one with fresh state`,
+  LIMIT,
+  async () => {
     const page = await openPage();
     await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3));
     await waitForLine(page);
     await page.pressControl('c');
     await waitForEnd(page);
     assert.ok((await screenText(page)).endsWith(`^C\n\n${FINISHED}`));
-    assert.strictEqual(await page.evaluate(() => document.getElementById('finished').hidden), false);
+    assert.strictEqual(
+      await page.evaluate(() => document.getElementById('finished').hidden),
+      false,
+    );
 
     for (const restart of [() => page.press('Enter'), () => page.click('#restart')]) {
       await restart();
       await waitForLine(page);
-      assert.strictEqual(await page.evaluate(() => document.getElementById('finished').hidden), true);
+      assert.strictEqual(
+        await page.evaluate(() => document.getElementById('finished').hidden),
+        true,
+      );
       const introduction = TYPICAL_OUT.slice(0, TYPICAL_OUT.indexOf('окон: ') + 6);
       assert.strictEqual(await outputSoFar(page), Buffer.byteLength(introduction));
       await pasteTypicalSession(page, transcripts);
     }
     await closeQuietly(page);
-  });
+  },
+);

@@ -12,8 +12,12 @@ async function typed(keys) {
   let echo = '';
   let interrupted = false;
   const discipline = new LineDiscipline({
-    echo: (text) => { echo += text; },
-    interrupt: () => { interrupted = true; },
+    echo: (text) => {
+      echo += text;
+    },
+    interrupt: () => {
+      interrupted = true;
+    },
   });
   for (const piece of keys) discipline.receive(piece);
   const reads = [];
@@ -30,23 +34,44 @@ async function typed(keys) {
 const CASES = [
   // [what, keys, reads, echo]
   ['a line sent with Enter', ['2', '\r'], ['2\n'], '2\r\n'],
-  ['Backspace takes back a whole Cyrillic letter', ['д', 'а', '\x7f', '\r'], ['д\n'], 'да\b \b\r\n'],
+  [
+    'Backspace takes back a whole Cyrillic letter',
+    ['д', 'а', '\x7f', '\r'],
+    ['д\n'],
+    'да\b \b\r\n',
+  ],
   ['and a character beyond 16 bits', ['5😀', '\x7f', '\r'], ['5\n'], '5😀\b \b\r\n'],
   ['Backspace on an empty line does nothing', ['\x7f', '\b', '7', '\r'], ['7\n'], '7\r\n'],
   ['Ctrl+U erases the line', ['12', '\x15', '3\r'], ['3\n'], '12\b \b\b \b3\r\n'],
   ['Ctrl+D on an empty line ends the input', ['\x04'], [''], ''],
   ['Ctrl+D on a typed line sends it without a newline', ['12', '\x04', '\x04'], ['12', ''], '12'],
-  ['lines typed ahead wait in order', ['1\r', '2\r', 'да\r', '\x04'], ['1\n', '2\n', 'да\n', ''],
-    '1\r\n2\r\nда\r\n'],
-  ['a paste of several lines', ['1.5\r1.2\r198\r'], ['1.5\n', '1.2\n', '198\n'],
-    '1.5\r\n1.2\r\n198\r\n'],
-  ['keys with escape sequences are left out', ['\x1b[A', '4', '\x1b[1;5D', '\x1bOP', '\x1b', '2\r'],
-    ['42\n'], '42\r\n'],
+  [
+    'lines typed ahead wait in order',
+    ['1\r', '2\r', 'да\r', '\x04'],
+    ['1\n', '2\n', 'да\n', ''],
+    '1\r\n2\r\nда\r\n',
+  ],
+  [
+    'a paste of several lines',
+    ['1.5\r1.2\r198\r'],
+    ['1.5\n', '1.2\n', '198\n'],
+    '1.5\r\n1.2\r\n198\r\n',
+  ],
+  [
+    'keys with escape sequences are left out',
+    ['\x1b[A', '4', '\x1b[1;5D', '\x1bOP', '\x1b', '2\r'],
+    ['42\n'],
+    '42\r\n',
+  ],
   ['other control characters are not typed', ['\t1\x07\r'], ['1\n'], '1\r\n'],
   // U+009B is CSI to a terminal: echoed, "\x9b2J" would clear the screen.
   ['C1 control characters are not typed', ['\x9b2J', '\x80\x9f\x85', '\r'], ['2J\n'], '2J\r\n'],
-  ['halves of a surrogate pair standing alone are not typed', ['\ud83d5\ude00', '\r'], ['5\n'],
-    '5\r\n'],
+  [
+    'halves of a surrogate pair standing alone are not typed',
+    ['\ud83d5\ude00', '\r'],
+    ['5\n'],
+    '5\r\n',
+  ],
   ['the characters around the controls are', ['\x7e\xa0\u00ff\r'], ['~\xa0ÿ\n'], '~\xa0ÿ\r\n'],
 ];
 
@@ -61,7 +86,7 @@ test('what is read and echoed for what is typed', async (t) => {
   }
 });
 
-test('a text field\'s line keeps its text and loses its control characters', () => {
+test("a text field's line keeps its text and loses its control characters", () => {
   const cases = [
     ['12', '12'],
     ['1\r2\n3\t', '123'],
@@ -79,7 +104,10 @@ test('a line longer than a read is handed over in parts, none lost', async () =>
   const parts = [];
   for (let i = 0; i < 4; ++i) parts.push(Buffer.from(await discipline.read(2)));
   assert.deepStrictEqual(Buffer.concat(parts), Buffer.from('абв\n'));
-  assert.deepStrictEqual(parts.map((part) => part.length), [2, 2, 2, 1]);
+  assert.deepStrictEqual(
+    parts.map((part) => part.length),
+    [2, 2, 2, 1],
+  );
 });
 
 test('a read waits for the line, and Enter hands it over', async () => {

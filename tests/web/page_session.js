@@ -16,20 +16,28 @@ const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
 // Waits until the terminal has drawn everything written to it, then gives its text: each line
 // as the program wrote it (a line wrapped on screen joined again), trailing blanks dropped.
 function screenText(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const { terminal } = window.acpowerPage;
-    terminal.write('', () => {
-      const buffer = terminal.buffer.active;
-      const lines = [];
-      for (let row = 0; row < buffer.length; ++row) {
-        const line = buffer.getLine(row);
-        const text = line.translateToString(true);
-        if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
-        else lines.push(text);
-      }
-      resolve(lines.map((line) => line.trimEnd()).join('\n').replace(/\n+$/, ''));
-    });
-  }));
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const { terminal } = window.acpowerPage;
+        terminal.write('', () => {
+          const buffer = terminal.buffer.active;
+          const lines = [];
+          for (let row = 0; row < buffer.length; ++row) {
+            const line = buffer.getLine(row);
+            const text = line.translateToString(true);
+            if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+            else lines.push(text);
+          }
+          resolve(
+            lines
+              .map((line) => line.trimEnd())
+              .join('\n')
+              .replace(/\n+$/, ''),
+          );
+        });
+      }),
+  );
 }
 
 // What the terminal shows at the end of a run: `output` with `echoes` typed at byte offsets of
@@ -43,7 +51,11 @@ function screenAtEnd(output, echoes, ending = FINISHED) {
     at = offset;
   }
   text += bytes.subarray(at).toString();
-  const lines = text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+  const lines = text
+    .split('\n')
+    .map((line) => line.trimEnd())
+    .join('\n')
+    .replace(/\n+$/, '');
   return `${lines}\n\n${ending}`;
 }
 
@@ -75,8 +87,11 @@ async function pasteTypicalSession(page, transcripts, what = '') {
   const input = recorded(transcripts, 'typical', 'in');
   await page.paste(input, '.xterm-helper-textarea');
   await waitForEnd(page);
-  assert.strictEqual(await screenText(page),
-    screenAtEnd(recorded(transcripts, 'typical', 'out'), [{ offset, echo: input }]), what);
+  assert.strictEqual(
+    await screenText(page),
+    screenAtEnd(recorded(transcripts, 'typical', 'out'), [{ offset, echo: input }]),
+    what,
+  );
 }
 
 module.exports = {

@@ -13,9 +13,16 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('./browsers');
+const openBrowser = require('../../web/browsers');
 const {
-  FINISHED, recorded, inputLines, screenText, screenAtEnd, outputSoFar, waitForLine, waitForEnd,
+  FINISHED,
+  recorded,
+  inputLines,
+  screenText,
+  screenAtEnd,
+  outputSoFar,
+  waitForLine,
+  waitForEnd,
   pasteTypicalSession,
 } = require('./page_session');
 
@@ -42,8 +49,9 @@ async function openPage(width = 1280, height = 800, url = pageUrl) {
     });
     await opening.evaluateOnNewDocument(() => {
       window.policyBreaches = [];
-      document.addEventListener('securitypolicyviolation',
-        (event) => window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`));
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`),
+      );
     });
   });
   page.checkQuiet = async () => {
@@ -60,7 +68,7 @@ async function openWaitingPage(...how) {
   return page;
 }
 
-test('an answer longer than a phone\'s screen is wide is erased whole', LIMIT, async () => {
+test("an answer longer than a phone's screen is wide is erased whole", LIMIT, async () => {
   const page = await openWaitingPage(360, 740);
   const columns = await page.evaluate(() => window.acpowerPage.terminal.cols);
   const before = await screenText(page);
@@ -74,9 +82,14 @@ test('an answer longer than a phone\'s screen is wide is erased whole', LIMIT, a
   await page.close();
 });
 
-test('answers pasted at once are all taken, in order, on a wide and on a phone\'s screen',
-  LIMIT, async () => {
-    for (const [width, height] of [[1280, 800], [360, 740]]) {
+test(
+  "answers pasted at once are all taken, in order, on a wide and on a phone's screen",
+  LIMIT,
+  async () => {
+    for (const [width, height] of [
+      [1280, 800],
+      [360, 740],
+    ]) {
       const page = await openWaitingPage(width, height);
       await pasteTypicalSession(page, transcripts, `${width} px`);
       // Nothing is cut off: the page is no wider than the screen, and the terminal's rows fit it.
@@ -85,28 +98,39 @@ test('answers pasted at once are all taken, in order, on a wide and on a phone\'
         rows: document.querySelector('.xterm-screen').getBoundingClientRect().right,
         window: window.innerWidth,
       }));
-      assert.ok(widths.page <= widths.window && widths.rows <= widths.window, JSON.stringify(widths));
+      assert.ok(
+        widths.page <= widths.window && widths.rows <= widths.window,
+        JSON.stringify(widths),
+      );
       if (width === 360) await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
-      await page.puppeteer.screenshot({ path: path.join(screenshots, `page-${width}x${height}.png`) });
+      await page.puppeteer.screenshot({
+        path: path.join(screenshots, `page-${width}x${height}.png`),
+      });
       await page.checkQuiet();
       await page.close();
     }
-  });
+  },
+);
 
 test('a screen reader is told each new question as it comes', LIMIT, async () => {
   const page = await openWaitingPage();
   assert.strictEqual(
-    await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode), true);
+    await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode),
+    true,
+  );
   await page.type('2');
   await page.press('Enter');
   await waitForLine(page);
   await page.waitFor(() =>
-    document.querySelector('.xterm-accessibility').textContent.includes('Введите высоту окна'));
+    document.querySelector('.xterm-accessibility').textContent.includes('Введите высоту окна'),
+  );
   await page.checkQuiet();
   await page.close();
 });
 
-test('put on a static web host, the page works the same and asks it for nothing else', LIMIT,
+test(
+  'put on a static web host, the page works the same and asks it for nothing else',
+  LIMIT,
   async () => {
     const asked = [];
     const server = http.createServer((request, response) => {
@@ -120,8 +144,11 @@ test('put on a static web host, the page works the same and asks it for nothing 
     });
     await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
     try {
-      const page = await openWaitingPage(1280, 800,
-        `http://127.0.0.1:${server.address().port}/acpower.html`);
+      const page = await openWaitingPage(
+        1280,
+        800,
+        `http://127.0.0.1:${server.address().port}/acpower.html`,
+      );
       await pasteTypicalSession(page, transcripts);
       await page.checkQuiet();
       await page.close();
@@ -129,10 +156,13 @@ test('put on a static web host, the page works the same and asks it for nothing 
     } finally {
       server.close();
     }
-  });
+  },
+);
 
-test('pasted control characters do not reach the terminal: CSI 2 J leaves the screen as it was',
-  LIMIT, async () => {
+test(
+  'pasted control characters do not reach the terminal: CSI 2 J leaves the screen as it was',
+  LIMIT,
+  async () => {
     const page = await openWaitingPage();
     const before = await screenText(page);
     // U+009B is the one-character CSI; ESC [ the two-character one, which a paste brings too.
@@ -140,12 +170,16 @@ test('pasted control characters do not reach the terminal: CSI 2 J leaves the sc
     assert.strictEqual(await screenText(page), `${before} 2J31mq`);
     const plain = await page.evaluate(() => {
       const buffer = window.acpowerPage.terminal.buffer.active;
-      return buffer.getLine(buffer.cursorY + buffer.baseY).getCell(buffer.cursorX - 1).isFgDefault();
+      return buffer
+        .getLine(buffer.cursorY + buffer.baseY)
+        .getCell(buffer.cursorX - 1)
+        .isFgDefault();
     });
     assert.ok(plain, 'the echo takes no colour');
     await page.checkQuiet();
     await page.close();
-  });
+  },
+);
 
 // A copy of the page with `change` made to its text and its policy's script hash made anew,
 // served from disk; the browser runs it as it would the real page.
@@ -153,11 +187,15 @@ function alteredPage(change) {
   const original = fs.readFileSync(pagePath, 'utf8');
   const open = original.indexOf('<script>') + '<script>'.length;
   const close = original.lastIndexOf('</script>');
-  const oldHash = crypto.createHash('sha256').update(original.slice(open, close), 'utf8')
+  const oldHash = crypto
+    .createHash('sha256')
+    .update(original.slice(open, close), 'utf8')
     .digest('base64');
   let altered = change(original);
-  const script = altered.slice(altered.indexOf('<script>') + '<script>'.length,
-    altered.lastIndexOf('</script>'));
+  const script = altered.slice(
+    altered.indexOf('<script>') + '<script>'.length,
+    altered.lastIndexOf('</script>'),
+  );
   const newHash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
   altered = altered.replace(`'sha256-${oldHash}'`, `'sha256-${newHash}'`);
   const file = path.join(screenshots, 'altered.html');
@@ -165,41 +203,70 @@ function alteredPage(change) {
   return pathToFileURL(file).href;
 }
 
-test('a program that cannot start, or stops on an error, is reported in words, with the offer ' +
-  'to start again', LIMIT, async () => {
-  const NOT_STARTED = ['Калькулятор не запустился: браузер не выполнил его программу', 'Калькулятор не запустился.'];
-  const FAILED = ['Калькулятор остановился из-за внутренней ошибки', 'Калькулятор остановился из-за ошибки.'];
-  const cases = [
-    // [what, the page changed, the terminal's message, the panel's]
-    ['a corrupted module', (page) => page.replace(/var ACPOWER_WASM = "..../, 'var ACPOWER_WASM = "AAAA'),
-      ...NOT_STARTED],
-    ['a policy that forbids WebAssembly', (page) => page.replace(" 'wasm-unsafe-eval'", ''),
-      ...NOT_STARTED],
-    ['an error once the program has started', (page) => page.replace("ccall('main'", "ccall('lost'"),
-      ...FAILED],
-  ];
-  for (const [what, change, message, panel] of cases) {
-    const page = await openPage(1280, 800, alteredPage(change));
-    await waitForEnd(page);
-    const screen = await screenText(page);
-    assert.ok(screen.includes(message), `${what}: ${screen.slice(-300)}`);
-    assert.ok(screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
-      what);
-    assert.deepStrictEqual(await page.evaluate(() => [
-      document.getElementById('finished').hidden,
-      document.getElementById('finished-text').textContent,
-    ]), [false, panel], what);
-    await page.close();
-  }
-});
+test(
+  'a program that cannot start, or stops on an error, is reported in words, with the offer ' +
+    'to start again',
+  LIMIT,
+  async () => {
+    const NOT_STARTED = [
+      'Калькулятор не запустился: браузер не выполнил его программу',
+      'Калькулятор не запустился.',
+    ];
+    const FAILED = [
+      'Калькулятор остановился из-за внутренней ошибки',
+      'Калькулятор остановился из-за ошибки.',
+    ];
+    const cases = [
+      // [what, the page changed, the terminal's message, the panel's]
+      [
+        'a corrupted module',
+        (page) => page.replace(/var ACPOWER_WASM = "..../, 'var ACPOWER_WASM = "AAAA'),
+        ...NOT_STARTED,
+      ],
+      [
+        'a policy that forbids WebAssembly',
+        (page) => page.replace(" 'wasm-unsafe-eval'", ''),
+        ...NOT_STARTED,
+      ],
+      [
+        'an error once the program has started',
+        (page) => page.replace("ccall('main'", "ccall('lost'"),
+        ...FAILED,
+      ],
+    ];
+    for (const [what, change, message, panel] of cases) {
+      const page = await openPage(1280, 800, alteredPage(change));
+      await waitForEnd(page);
+      const screen = await screenText(page);
+      assert.ok(screen.includes(message), `${what}: ${screen.slice(-300)}`);
+      assert.ok(
+        screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
+        what,
+      );
+      assert.deepStrictEqual(
+        await page.evaluate(() => [
+          document.getElementById('finished').hidden,
+          document.getElementById('finished-text').textContent,
+        ]),
+        [false, panel],
+        what,
+      );
+      await page.close();
+    }
+  },
+);
 
 // Waits for the end of the `runs`-th run since the page opened, and checks its screen: the
 // typical session, all of it typed ahead of the introduction.
 async function typicalRunTypedAhead(page, runs) {
-  await page.waitFor((count) =>
-    window.acpowerPage.finished && window.acpowerPage.runsStarted === count, runs);
-  assert.strictEqual(await screenText(page),
-    screenAtEnd(TYPICAL_OUT, [{ offset: 0, echo: TYPICAL_IN }]));
+  await page.waitFor(
+    (count) => window.acpowerPage.finished && window.acpowerPage.runsStarted === count,
+    runs,
+  );
+  assert.strictEqual(
+    await screenText(page),
+    screenAtEnd(TYPICAL_OUT, [{ offset: 0, echo: TYPICAL_IN }]),
+  );
   assert.strictEqual(await outputSoFar(page), Buffer.byteLength(TYPICAL_OUT));
 }
 

@@ -11,16 +11,24 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('./browsers');
+const openBrowser = require('../../web/browsers');
 const {
-  recorded, inputLines, screenText, screenAtEnd, outputSoFar, waitForLine, waitForEnd, typeLines,
+  recorded,
+  inputLines,
+  screenText,
+  screenAtEnd,
+  outputSoFar,
+  waitForLine,
+  waitForEnd,
+  typeLines,
 } = require('./page_session');
 
 const [pagePath, nodeModules, transcripts] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
 const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
-const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+const ANDROID =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/131.0.0.0 Mobile Safari/537.36';
 const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const FIELD = '#answer';
@@ -52,8 +60,12 @@ const input = {
     await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
   },
   insert: (page, text) => page.cdp.send('Input.insertText', { text }),
-  compose: (page, text) => page.cdp.send('Input.imeSetComposition',
-    { text, selectionStart: text.length, selectionEnd: text.length }),
+  compose: (page, text) =>
+    page.cdp.send('Input.imeSetComposition', {
+      text,
+      selectionStart: text.length,
+      selectionEnd: text.length,
+    }),
   // Backspace as Android's keyboards send it: no key code 8, but the field's content deleted
   // backwards by the input method (the events a page sees: keydown 229, then beforeinput and
   // input of type deleteContentBackward).
@@ -64,54 +76,78 @@ const input = {
 // Each case types one answer (without its newline) and sends it, as one kind of keyboard
 // does; the answer is typed at a prompt of the typical session.
 const KEYBOARDS = [
-  ['a desktop keyboard\'s keys', async (page, answer) => {
-    await page.puppeteer.keyboard.type(answer);
-    await input.enter(page);
-  }],
-  ['committed text, a character at a time', async (page, answer) => {
-    for (const character of answer) await input.key(page, () => input.insert(page, character));
-    await input.enter(page);
-  }],
-  ['a composition growing a character at a time, committed, then Enter', async (page, answer) => {
-    for (let length = 1; length <= answer.length; ++length) {
-      await input.key(page, () => input.compose(page, answer.slice(0, length)));
-    }
-    await input.insert(page, answer);
-    await input.enter(page);
-  }],
-  ['Enter while the composition is open', async (page, answer) => {
-    for (let length = 1; length <= answer.length; ++length) {
-      await input.key(page, () => input.compose(page, answer.slice(0, length)));
-    }
-    await input.enter(page);
-  }],
-  ['autocorrect replacing the word being typed', async (page, answer) => {
-    const typo = `${answer.slice(0, -1)}ь${answer.slice(-1)}`;
-    for (let length = 1; length <= typo.length; ++length) {
-      await input.key(page, () => input.compose(page, typo.slice(0, length)));
-    }
-    await input.insert(page, answer); // the corrected word commits the composition
-    await input.enter(page);
-  }],
-  ['a word picked from the suggestion strip', async (page, answer) => {
-    const typo = `${answer}ы`;
-    for (const character of typo) await input.key(page, () => input.insert(page, character));
-    for (let i = 0; i < typo.length; ++i) await input.deleteBackward(page);
-    await input.insert(page, answer);
-    await input.enter(page);
-  }],
-  ['voice input: the whole answer inserted at once', async (page, answer) => {
-    await input.insert(page, answer);
-    await input.enter(page);
-  }],
-  ['Backspace as Android sends it', async (page, answer) => {
-    await input.key(page, () => input.insert(page, 'ж'));
-    await input.key(page, () => input.deleteBackward(page));
-    for (const character of answer) await input.key(page, () => input.insert(page, character));
-    await input.key(page, () => input.insert(page, '9'));
-    await input.key(page, () => input.deleteBackward(page));
-    await input.enter(page);
-  }],
+  [
+    "a desktop keyboard's keys",
+    async (page, answer) => {
+      await page.puppeteer.keyboard.type(answer);
+      await input.enter(page);
+    },
+  ],
+  [
+    'committed text, a character at a time',
+    async (page, answer) => {
+      for (const character of answer) await input.key(page, () => input.insert(page, character));
+      await input.enter(page);
+    },
+  ],
+  [
+    'a composition growing a character at a time, committed, then Enter',
+    async (page, answer) => {
+      for (let length = 1; length <= answer.length; ++length) {
+        await input.key(page, () => input.compose(page, answer.slice(0, length)));
+      }
+      await input.insert(page, answer);
+      await input.enter(page);
+    },
+  ],
+  [
+    'Enter while the composition is open',
+    async (page, answer) => {
+      for (let length = 1; length <= answer.length; ++length) {
+        await input.key(page, () => input.compose(page, answer.slice(0, length)));
+      }
+      await input.enter(page);
+    },
+  ],
+  [
+    'autocorrect replacing the word being typed',
+    async (page, answer) => {
+      const typo = `${answer.slice(0, -1)}ь${answer.slice(-1)}`;
+      for (let length = 1; length <= typo.length; ++length) {
+        await input.key(page, () => input.compose(page, typo.slice(0, length)));
+      }
+      await input.insert(page, answer); // the corrected word commits the composition
+      await input.enter(page);
+    },
+  ],
+  [
+    'a word picked from the suggestion strip',
+    async (page, answer) => {
+      const typo = `${answer}ы`;
+      for (const character of typo) await input.key(page, () => input.insert(page, character));
+      for (let i = 0; i < typo.length; ++i) await input.deleteBackward(page);
+      await input.insert(page, answer);
+      await input.enter(page);
+    },
+  ],
+  [
+    'voice input: the whole answer inserted at once',
+    async (page, answer) => {
+      await input.insert(page, answer);
+      await input.enter(page);
+    },
+  ],
+  [
+    'Backspace as Android sends it',
+    async (page, answer) => {
+      await input.key(page, () => input.insert(page, 'ж'));
+      await input.key(page, () => input.deleteBackward(page));
+      for (const character of answer) await input.key(page, () => input.insert(page, character));
+      await input.key(page, () => input.insert(page, '9'));
+      await input.key(page, () => input.deleteBackward(page));
+      await input.enter(page);
+    },
+  ],
 ];
 
 test('on a phone, the answers are typed into a text field made for them', LIMIT, async () => {
@@ -122,16 +158,26 @@ test('on a phone, the answers are typed into a text field made for them', LIMIT,
       visible: element.getBoundingClientRect().height > 0,
       focused: document.activeElement === element,
       label: element.labels[0].textContent,
-      attributes: ['autocapitalize', 'autocorrect', 'autocomplete', 'spellcheck', 'enterkeyhint']
-        .map((name) => `${name}=${element.getAttribute(name)}`),
+      attributes: [
+        'autocapitalize',
+        'autocorrect',
+        'autocomplete',
+        'spellcheck',
+        'enterkeyhint',
+      ].map((name) => `${name}=${element.getAttribute(name)}`),
     };
   }, FIELD);
   assert.deepStrictEqual(field, {
     visible: true,
     focused: true,
     label: 'Ответ:',
-    attributes: ['autocapitalize=off', 'autocorrect=off', 'autocomplete=off', 'spellcheck=false',
-      'enterkeyhint=send'],
+    attributes: [
+      'autocapitalize=off',
+      'autocorrect=off',
+      'autocomplete=off',
+      'spellcheck=false',
+      'enterkeyhint=send',
+    ],
   });
   // A tap on the terminal keeps the keyboard on the field.
   await page.puppeteer.tap('#terminal');
@@ -142,8 +188,9 @@ test('on a phone, the answers are typed into a text field made for them', LIMIT,
 for (const [keyboard, typeAnswer] of KEYBOARDS) {
   test(`the typical session typed on a phone: ${keyboard}`, LIMIT, async () => {
     const page = await openPhonePage();
-    const echoes = await typeLines(page, inputLines(TYPICAL_IN),
-      (typing, line) => typeAnswer(typing, line.replace(/\n$/, '')));
+    const echoes = await typeLines(page, inputLines(TYPICAL_IN), (typing, line) =>
+      typeAnswer(typing, line.replace(/\n$/, '')),
+    );
     await waitForEnd(page);
     assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     assert.deepStrictEqual(await page.errors(), []);
@@ -151,7 +198,7 @@ for (const [keyboard, typeAnswer] of KEYBOARDS) {
   });
 }
 
-test('the typical session pasted into the phone\'s field at once', LIMIT, async () => {
+test("the typical session pasted into the phone's field at once", LIMIT, async () => {
   const page = await openPhonePage();
   const offset = await outputSoFar(page);
   // The field holds one line: the pasted lines go to the program, the unfinished end stays.
@@ -161,26 +208,34 @@ test('the typical session pasted into the phone\'s field at once', LIMIT, async 
   const [first, ...rest] = inputLines(TYPICAL_IN);
   await page.paste(`${first.slice(1)}${rest.join('')}no newline`, FIELD);
   await waitForEnd(page);
-  assert.strictEqual(await screenText(page),
-    screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]));
-  assert.strictEqual(await page.evaluate((selector) => document.querySelector(selector).value,
-    FIELD), 'no newline');
+  assert.strictEqual(
+    await screenText(page),
+    screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]),
+  );
+  assert.strictEqual(
+    await page.evaluate((selector) => document.querySelector(selector).value, FIELD),
+    'no newline',
+  );
   await page.close();
 });
 
-test('when the keyboard opens, the prompt being answered and the field stay in view', LIMIT,
+test(
+  'when the keyboard opens, the prompt being answered and the field stay in view',
+  LIMIT,
   async () => {
     const page = await openPhonePage();
     // Enough answers for the dialogue to fill more than the screen.
     await typeLines(page, inputLines(TYPICAL_IN).slice(0, 12), (typing, line) =>
-      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')));
+      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+    );
     await waitForLine(page);
     for (const height of [400, 740, 300]) {
       // The user has scrolled back to read what came before; then the keyboard opens or closes.
       await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
       await page.puppeteer.setViewport({ ...PHONE, height });
-      await page.waitFor(() =>
-        document.body.getBoundingClientRect().height === window.visualViewport.height);
+      await page.waitFor(
+        () => document.body.getBoundingClientRect().height === window.visualViewport.height,
+      );
       const seen = await page.evaluate((selector) => {
         const { terminal } = window.acpowerPage;
         const buffer = terminal.buffer.active;
@@ -188,20 +243,27 @@ test('when the keyboard opens, the prompt being answered and the field stay in v
         const row = cursorRow.getBoundingClientRect();
         const field = document.querySelector(selector).getBoundingClientRect();
         return {
-          prompt: buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true, 0, buffer.cursorX),
+          prompt: buffer
+            .getLine(buffer.baseY + buffer.cursorY)
+            .translateToString(true, 0, buffer.cursorX),
           scrolledToEnd: buffer.viewportY === buffer.baseY,
           rowInView: row.top >= 0 && row.bottom <= field.top,
           fieldInView: field.top >= 0 && field.bottom <= window.visualViewport.height,
           pageScroll: document.scrollingElement.scrollTop,
         };
       }, FIELD);
-      assert.deepStrictEqual(seen, {
-        prompt: 'и через остекление: ', // the end of the prompt's line, as wrapped on screen
-        scrolledToEnd: true,
-        rowInView: true,
-        fieldInView: true,
-        pageScroll: 0,
-      }, `${height} px high`);
+      assert.deepStrictEqual(
+        seen,
+        {
+          prompt: 'и через остекление: ', // the end of the prompt's line, as wrapped on screen
+          scrolledToEnd: true,
+          rowInView: true,
+          fieldInView: true,
+          pageScroll: 0,
+        },
+        `${height} px high`,
+      );
     }
     await page.close();
-  });
+  },
+);

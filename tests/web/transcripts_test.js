@@ -32,9 +32,14 @@ function run(input, pieceSize) {
   });
 }
 
-const sessions = [...new Set(fs.readdirSync(transcripts)
-  .filter((name) => /\.(in|out)$/.test(name))
-  .map((name) => name.replace(/\.(in|out)$/, '')))].sort();
+const sessions = [
+  ...new Set(
+    fs
+      .readdirSync(transcripts)
+      .filter((name) => /\.(in|out)$/.test(name))
+      .map((name) => name.replace(/\.(in|out)$/, '')),
+  ),
+].sort();
 
 // A folder with no session would make a run that checks nothing pass.
 test('there are recorded sessions to type', () => {
@@ -48,9 +53,11 @@ for (const session of sessions) {
     for (const pieceSize of [input.length || 1, 7, 1]) {
       const { status, output } = await run(input, pieceSize);
       assert.strictEqual(status, 0, `exit status, input in pieces of ${pieceSize} bytes`);
-      assert.ok(output.equals(expected),
+      assert.ok(
+        output.equals(expected),
         `input in pieces of ${pieceSize} bytes: the output differs from ${session}.out:\n` +
-        output.toString());
+          output.toString(),
+      );
     }
   });
 }

@@ -1,8 +1,10 @@
-// The browser engines the page's tests run in, each driven the way its own project drives it:
-// Chromium (Debian's, through puppeteer-core over CDP), Firefox (Debian's firefox-esr, through
-// puppeteer-core over WebDriver BiDi) and WebKit, the engine of every iPhone browser (Debian's
-// WebKitGTK: its WebDriver, WebKitWebDriver, starting its MiniBrowser; it needs a display, so
-// its tests run under xvfb-run). No driver or browser is downloaded.
+// The browser engines the page's tests and its benchmark run in, each driven the way its own
+// project drives it: Chromium (Debian's, through puppeteer-core over CDP), Firefox (Debian's
+// firefox-esr, through puppeteer-core over WebDriver BiDi) and WebKit, the engine of every
+// iPhone browser (Debian's WebKitGTK: its WebDriver, WebKitWebDriver, starting its MiniBrowser;
+// it needs a display, so its tests run under xvfb-run). No driver or browser is downloaded.
+// ACPOWER_CHROMIUM, ACPOWER_FIREFOX, ACPOWER_WEBKIT_DRIVER and ACPOWER_MINIBROWSER name other
+// programs than Debian's.
 //
 // openBrowser(ENGINE, NODE_MODULES) gives { newPage(url, width, height), close() }; a page has
 // the few operations the tests use, the same in every engine:
@@ -15,6 +17,7 @@
 //   click(selector)         a click on the element
 //   errors()                the page's uncaught script errors so far
 //   close()
+// Chromium's and Firefox's pages also have `puppeteer`, puppeteer's own page.
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -24,22 +27,33 @@ const path = require('node:path');
 const WAIT_LIMIT_MS = 60000;
 const POLL_MS = 25;
 
-const launchChromium = require('./chromium');
-
 // A paste as the browser makes it: its paste event, holding the text, on the element. Chromium
 // and WebKit let a page make that event; Firefox gives a page's own paste events an empty
 // clipboard, so there the text goes through the real clipboard (see openFirefox).
-const syntheticPaste = (evaluate) => (text, selector) => evaluate((pasted, target) => {
-  const data = new DataTransfer();
-  data.setData('text/plain', pasted);
-  document.querySelector(target).dispatchEvent(
-    new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-}, text, selector);
-const clipboardPaste = (evaluate) => (text, selector) => evaluate(async (pasted, target) => {
-  await navigator.clipboard.writeText(pasted);
-  document.querySelector(target).focus();
-  if (!document.execCommand('paste')) throw new Error('the browser did not paste');
-}, text, selector);
+const syntheticPaste = (evaluate) => (text, selector) =>
+  evaluate(
+    (pasted, target) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', pasted);
+      document
+        .querySelector(target)
+        .dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+        );
+    },
+    text,
+    selector,
+  );
+const clipboardPaste = (evaluate) => (text, selector) =>
+  evaluate(
+    async (pasted, target) => {
+      await navigator.clipboard.writeText(pasted);
+      document.querySelector(target).focus();
+      if (!document.execCommand('paste')) throw new Error('the browser did not paste');
+    },
+    text,
+    selector,
+  );
 
 function puppeteerPages(browser, pasteWith = syntheticPaste) {
   return {
@@ -72,6 +86,26 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
     },
     close: () => browser.close(),
   };
+}
+
+// Debian's Chromium, headless: as root (no sandbox), and with none of the browser's own
+// connections, which a closed network refuses many at a time.
+async function openChromium(nodeModules) {
+  const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return puppeteerPages(browser);
 }
 
 async function openFirefox(nodeModules) {
@@ -109,8 +143,9 @@ function freePort() {
 // which each new page loads anew.
 async function openWebKit() {
   const port = await freePort();
-  const driver = spawn(process.env.ACPOWER_WEBKIT_DRIVER || 'WebKitWebDriver',
-    [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const driver = spawn(process.env.ACPOWER_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
   const ended = new Promise((resolve) => driver.on('exit', resolve));
   const base = `http://127.0.0.1:${port}`;
   async function call(method, route, body) {
@@ -120,7 +155,8 @@ async function openWebKit() {
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const reply = await response.json();
-    if (!response.ok) throw new Error(`WebDriver ${method} ${route}: ${JSON.stringify(reply.value)}`);
+    if (!response.ok)
+      throw new Error(`WebDriver ${method} ${route}: ${JSON.stringify(reply.value)}`);
     return reply.value;
   }
   // The driver takes a moment to listen.
@@ -143,10 +179,14 @@ async function openWebKit() {
     }
   }
   const route = `/session/${session.sessionId}`;
-  const keys = (values) => call('POST', `${route}/actions`, {
-    actions: [{ type: 'key', id: 'keyboard', actions: values }],
-  });
-  const stroke = (value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }];
+  const keys = (values) =>
+    call('POST', `${route}/actions`, {
+      actions: [{ type: 'key', id: 'keyboard', actions: values }],
+    });
+  const stroke = (value) => [
+    { type: 'keyDown', value },
+    { type: 'keyUp', value },
+  ];
   async function evaluate(fn, ...args) {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn})(...Array.prototype.slice.call(arguments, 0, -1)))
@@ -175,13 +215,18 @@ async function openWebKit() {
           for (const key of text) await keys(stroke(key));
         },
         press: (key) => keys(stroke(WEBDRIVER_KEYS[key])),
-        pressControl: (letter) => keys([
-          { type: 'keyDown', value: WEBDRIVER_KEYS.Control }, ...stroke(letter),
-          { type: 'keyUp', value: WEBDRIVER_KEYS.Control },
-        ]),
+        pressControl: (letter) =>
+          keys([
+            { type: 'keyDown', value: WEBDRIVER_KEYS.Control },
+            ...stroke(letter),
+            { type: 'keyUp', value: WEBDRIVER_KEYS.Control },
+          ]),
         paste: syntheticPaste(evaluate),
         async click(selector) {
-          const element = await call('POST', `${route}/element`, { using: 'css selector', value: selector });
+          const element = await call('POST', `${route}/element`, {
+            using: 'css selector',
+            value: selector,
+          });
           await call('POST', `${route}/element/${Object.values(element)[0]}/click`, {});
         },
         errors: () => evaluate(() => window.pageErrors),
@@ -200,7 +245,7 @@ async function openWebKit() {
 }
 
 const ENGINES = {
-  chromium: async (nodeModules) => puppeteerPages(await launchChromium(nodeModules)),
+  chromium: openChromium,
   firefox: openFirefox,
   webkit: openWebKit,
 };

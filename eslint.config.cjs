@@ -1,0 +1,44 @@
+// ESLint's checks of the project's JavaScript (the web page, its tests and its benchmark): its
+// recommended rules, and the globals each kind of file runs with. The page's files run in a
+// browser (the line discipline also under node, for its tests); everything else under node,
+// with functions that it hands to a browser to run in a page, hence the browser's globals too.
+'use strict';
+
+const js = require('@eslint/js');
+const globals = require('globals');
+
+module.exports = [
+  js.configs.recommended,
+  {
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: 'commonjs',
+      globals: { ...globals.node, ...globals.browser },
+    },
+    rules: {
+      strict: ['error', 'global'],
+      'no-implicit-globals': 'error',
+      'prefer-const': 'error',
+      'no-var': 'error',
+      eqeqeq: 'error',
+    },
+  },
+  {
+    files: ['web/terminal_page.js', 'web/line_discipline.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        ...globals.browser,
+        // What the page's other scripts define before this one: xterm.js, its fit addon, the
+        // line discipline, the program's module and its bytes.
+        Terminal: 'readonly',
+        FitAddon: 'readonly',
+        LineDiscipline: 'readonly',
+        createAcpower: 'readonly',
+        ACPOWER_WASM: 'readonly',
+        module: 'readonly',
+      },
+    },
+    rules: { strict: ['error', 'function'] },
+  },
+];

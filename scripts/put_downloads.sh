@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Puts a release's downloads into FOLDER with SHA256SUMS beside them. FOLDER must be new, empty,
-# or hold an earlier release alone: its SHA256SUMS and downloads that SHA256SUMS lists. Those
-# are replaced; anything else in FOLDER (a file of the user's, a folder, a link) and nothing is
-# written or deleted. Every step leaves FOLDER holding a release alone, so a run stopped halfway
-# does not keep the next from replacing it.
+# or hold an earlier release alone: its SHA256SUMS and downloads that SHA256SUMS lists, each
+# still the bytes it lists. Those are replaced; anything else in FOLDER (a file of the user's,
+# a folder, a link, a listed download the user has since replaced) and nothing is written or
+# deleted. Nor is anything when a new download is missing or not a readable file. Every step
+# leaves FOLDER holding a release alone, so a run stopped halfway does not keep the next from
+# replacing it.
 #   put_downloads.sh --check FOLDER   only checks that FOLDER may take a release
 #   put_downloads.sh FOLDER FILE...   puts the FILEs (downloads of this release) into FOLDER
 set -euo pipefail
@@ -26,11 +28,12 @@ refuse() {
   exit 1
 }
 
-# Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists, and stops
-# unless FOLDER may take a release.
+# Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists (and
+# `earlier_sums` with their checksums), and stops unless FOLDER may take a release.
 earlier=()
+earlier_sums=()
 check_folder() {
-  local folder=$1 line name entry
+  local folder=$1 line name entry checksum
   [[ -e $folder || -L $folder ]] || return 0
   [[ -d $folder ]] || refuse "$folder is not a folder."
   if [[ -e $folder/SHA256SUMS || -L $folder/SHA256SUMS ]]; then
@@ -38,11 +41,13 @@ check_folder() {
       refuse "$folder/SHA256SUMS is not a file of checksums."
     while IFS= read -r line || [[ -n $line ]]; do
       # sha256sum writes a line as CHECKSUM, a blank, a blank or '*', and the name.
-      name=
-      [[ $line =~ ^[0-9a-f]{64}\ [\ *](.+)$ ]] && name=${BASH_REMATCH[1]}
+      name= checksum=
+      [[ $line =~ ^([0-9a-f]{64})\ [\ *](.+)$ ]] &&
+        checksum=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
       is_download_name "$name" ||
         refuse "$folder/SHA256SUMS has a line that no release of acpower writes: $line"
       earlier+=("$name")
+      earlier_sums+=("$checksum")
     done < "$folder/SHA256SUMS"
   fi
   shopt -s nullglob dotglob
@@ -50,6 +55,10 @@ check_folder() {
     name=${entry##*/}
     [[ -f $entry && ! -L $entry ]] && { [[ $name == SHA256SUMS ]] || is_listed "$name"; } ||
       refuse "$folder holds '$name', which no release of acpower put there."
+    [[ $name == SHA256SUMS ]] && continue
+    checksum=$(sha256sum < "$entry")
+    [[ ${checksum%% *} == "$(listed_sum "$name")" ]] ||
+      refuse "$folder/$name is not the file its release put there: its bytes are not those SHA256SUMS lists."
   done
   shopt -u nullglob dotglob
 }
@@ -58,6 +67,13 @@ is_listed() {
   local listed
   for listed in "${earlier[@]}"; do [[ $listed == "$1" ]] && return 0; done
   return 1
+}
+
+# The checksum SHA256SUMS lists for a name it lists (its last line for that name).
+listed_sum() {
+  local at sum=
+  for at in "${!earlier[@]}"; do [[ ${earlier[at]} == "$1" ]] && sum=${earlier_sums[at]}; done
+  echo "$sum"
 }
 
 (($# >= 2)) || usage
@@ -71,6 +87,8 @@ folder=$1
 shift
 for file in "$@"; do
   is_download_name "${file##*/}" || { echo "put_downloads.sh: $file is not a download" >&2; exit 2; }
+  [[ -f $file && -r $file ]] ||
+    refuse "the download $file is not there to put, or is not a file that can be read."
 done
 check_folder "$folder"
 mkdir -p "$folder"

@@ -108,6 +108,20 @@ expect_refused "a SHA256SUMS listing a file of the user's" "$scratch/forged" \
 mkdir "$scratch/hidden"
 touch "$scratch/hidden/.profile"
 expect_refused "a hidden file" "$scratch/hidden" "$put" "$scratch/hidden" "${downloads[@]}"
+# A listed download the user has since replaced with a file of their own: refused, named.
+make_earlier_release "$scratch/replaced"
+echo "the user's own build" > "$scratch/replaced/acpower_1.0.0_amd64.deb"
+expect_refused "a listed download whose bytes are no longer those listed" "$scratch/replaced" \
+  "$put" "$scratch/replaced" "${downloads[@]}"
+grep -q "replaced/acpower_1.0.0_amd64.deb is not the file its release put there" "$scratch/out" ||
+  fail "the replaced download is not named"
+# New downloads that are not there, or are not files: nothing of the earlier release deleted.
+make_earlier_release "$scratch/missing"
+expect_refused "a new download that is missing" "$scratch/missing" \
+  "$put" "$scratch/missing" "${downloads[@]}" "$scratch/new/acpower-2.0.0-absent-web.html"
+mkdir "$scratch/acpower-2.0.0-web.html"
+expect_refused "a new download that is a folder" "$scratch/missing" \
+  "$put" "$scratch/missing" "$scratch/acpower-2.0.0-web.html"
 expect_refused "only checking a folder of the user's" "$scratch/home" \
   "$put" --check "$scratch/home"
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every download of the last commit twice and requires the same bytes; on a difference,
-# names the file and shows where it differs (diffoscope). As reprotest does, the second build
+# names the file and shows where it differs (diffoscope). The first build is made in a clone
+# whose working tree has uncommitted changes (a tracked file edited, one deleted, an untracked
+# one added), which a release leaves out: it is the commit's. As reprotest does, the second build
 # varies everything that must not matter: it is made a second later from a source export
 # without .git, in a folder of another name, in a time zone 26 hours away, with another
 # umask, under a locale that sorts names differently (Czech: "ch" after "h") and with another
@@ -20,13 +22,22 @@ commit=$(git -C "$source_dir" rev-parse HEAD)
 release() {
   local folder=$1 downloads=$2
   shift 2
-  (cd "$folder" && env "$@" scripts/release.sh "$downloads" > /dev/null)
+  (cd "$folder" && env "$@" scripts/release.sh "$downloads" > /dev/null 2> "$scratch/release.log") ||
+    { cat "$scratch/release.log" >&2; return 1; }
 }
 
 git clone --quiet "$source_dir" "$scratch/first"
 git -C "$scratch/first" checkout --quiet "$commit"
+echo "not in the commit" >> "$scratch/first/src/app/main.cpp"
+echo "not in the commit" >> "$scratch/first/web/terminal_page.js"
+rm "$scratch/first/LICENSE"
+echo "a stray file" > "$scratch/first/stray.txt"
 (umask 022 && release "$scratch/first" "$scratch/downloads-1" -u SOURCE_DATE_EPOCH \
   TZ=GMT+12 LC_ALL=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=2 DEB_BUILD_OPTIONS=parallel=2)
+grep -q "building the downloads of commit $commit" "$scratch/release.log" ||
+  { echo "release.sh did not say which commit it built"; exit 1; }
+grep -q "uncommitted changes (4 files) are left out" "$scratch/release.log" ||
+  { echo "release.sh did not say that it left the uncommitted changes out"; exit 1; }
 sleep 1
 export_folder=$scratch/a-second/and-longer-folder-name/acpower
 mkdir -p "$export_folder"
@@ -47,4 +58,5 @@ for file in "$scratch/downloads-1"/*; do
   fi
 done
 ((differences == 0)) || { echo "$differences downloads differ between two builds of one commit"; exit 1; }
-echo "Two builds of ${commit:0:7}, from a clone and from an export, gave the same downloads"
+echo "Two builds of ${commit:0:7}, from a clone with uncommitted changes and from an export," \
+  "gave the same downloads"

@@ -8,7 +8,7 @@ set -euo pipefail
 
 if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
   echo "acpower: this system has no apt-get. Install the equivalents of these Debian packages," >&2
-  echo "then run the CMake workflow yourself (see README.md): $*" >&2
+  echo "then run the CMake workflows yourself (see doc/DEVELOPING.md): $*" >&2
   exit 1
 fi
 # A package counts as installed when an installed package provides it, as NodeSource's nodejs

@@ -61,7 +61,8 @@ std::string session_test_name(const ::testing::TestParamInfo<std::string>& sessi
     if (!fs::is_regular_file(half)) {
       return ::testing::AssertionFailure()
              << half << " is missing: a session is a pair NAME.in (what is typed) and NAME.out "
-             << "(what the program writes for it; README.md, under Working on the code, says how "
+             << "(what the program writes for it; doc/DEVELOPING.md, under Working on the code, "
+                "says how "
                 "to record one)";
     }
   }

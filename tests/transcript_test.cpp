@@ -62,8 +62,7 @@ std::string session_test_name(const ::testing::TestParamInfo<std::string>& sessi
       return ::testing::AssertionFailure()
              << half << " is missing: a session is a pair NAME.in (what is typed) and NAME.out "
              << "(what the program writes for it; doc/DEVELOPING.md, under Working on the code, "
-                "says how "
-                "to record one)";
+                "says how to record one)";
     }
   }
   return ::testing::AssertionSuccess();

@@ -5,7 +5,8 @@
 #   2. peak resident memory of that session (GNU time, the median of many runs);
 #   3. 100 MB of blank lines before the session: wall time (hyperfine) against cat reading the
 #      same file to /dev/null, and peak memory against that cat;
-# and 1 and 2 again where the locale "Russian" that the program sets exists.
+# and 1 and 2 again where the locale "Russian" that the program sets exists; and 1 and 2 of the
+# same program built without hardening, for what hardening costs.
 # Then runs the number micro-benchmarks (Google Benchmark).
 # Both programs run in the same fixed environment: LANG=C.UTF-8 (BENCH_LANG overrides it).
 set -euo pipefail
@@ -15,6 +16,9 @@ scripts/install_packages.sh cmake ninja-build g++ locales valgrind time hyperfin
 
 cmake --workflow --preset release > /dev/null
 cmake --preset bench > /dev/null && cmake --build --preset bench > /dev/null
+# The release program as it would be without hardening, in a folder of its own.
+cmake --preset release -B build/release-unhardened -DACPOWER_HARDENED=OFF > /dev/null &&
+  cmake --build build/release-unhardened > /dev/null
 
 program=$PWD/build/release/acpower
 session=$PWD/tests/transcripts/typical
@@ -30,14 +34,17 @@ instructions() {
     "$@" < "$input" 2>&1 > /dev/null | sed -n 's/.*Collected : //p')
 }
 
-# peak_memory INPUT_A INPUT_B: the median peak resident memory in KB of acpower reading
-# INPUT_A and of `cat INPUT_B`, over 51 runs each, taken in turns so that both see the same
-# machine. Where the C library's pages fall differs from run to run by a few pages.
+# peak_memory INPUT_A INPUT_B [OTHER]: the median peak resident memory in KB of acpower reading
+# INPUT_A and of `cat INPUT_B` (or of OTHER, another acpower, reading INPUT_B), over 51 runs
+# each, taken in turns so that both see the same machine. Where the C library's pages fall
+# differs from run to run by a few pages.
 peak_memory() {
   local runs=$work/memory
+  local other=(cat "$2")
+  [[ -n ${3:-} ]] && other=("$3")
   for _ in $(seq 51); do
     "${clean_env[@]}" /usr/bin/time -f 'acpower %M' "$program" < "$1" 2>&1 > /dev/null
-    "${clean_env[@]}" /usr/bin/time -f 'cat %M' cat "$2" 2>&1 > /dev/null
+    "${clean_env[@]}" /usr/bin/time -f 'cat %M' "${other[@]}" < "$2" 2>&1 > /dev/null
   done > "$runs"
   for name in acpower cat; do
     sed -n "s/^$name //p" "$runs" | sort -n | sed -n 26p
@@ -99,6 +106,18 @@ echo "look up the locale \"Russian\" it sets):"
 report "   instructions, typical session, LANG=C" \
   "$(BENCH_LANG=C; clean_env=(env -i PATH=/usr/bin:/bin LANG=C); instructions "$session.in" "$program")" \
   "$(clean_env=(env -i PATH=/usr/bin:/bin LANG=C); instructions /dev/null cat "$session.out")" "" 1.0
+
+echo
+echo "What hardening costs: the release program against the same program built without it:"
+unhardened=$PWD/build/release-unhardened/acpower
+printf '%-44s %15s %12s %9s\n' "" "hardened" "unhardened" "ratio"
+ratio_row() {  # name, hardened, unhardened, unit
+  printf '%-44s %12s %12s %8sx\n' "$1" "$2 $4" "$3 $4" "$(ratio "$2" "$3")"
+}
+ratio_row "   instructions, typical session" "$(instructions "$session.in" "$program")" \
+  "$(instructions "$session.in" "$unhardened")" ""
+memory=($(peak_memory "$session.in" "$session.in" "$unhardened"))
+ratio_row "   peak memory, typical session (median)" "${memory[0]}" "${memory[1]}" KB
 
 echo
 build/bench/number_benchmark --benchmark_min_time=0.2

@@ -22,6 +22,7 @@ const [build, transcripts, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 11);
 const nodeModules = path.resolve(build, 'npm/node_modules');
 const openBrowser = require('../web/browsers');
+const { emulatePhone } = openBrowser;
 const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
 const FIRST_PROMPT = 'Введите количетсво окон';
 const LAST_TEXT = 'Расчёт окончен';
@@ -100,10 +101,6 @@ function timeShown(page, text) {
     .then((handle) => handle.jsonValue());
 }
 
-const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const ANDROID =
-  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/131.0.0.0 Mobile Safari/537.36';
 const PROFILES = [
   { name: 'Chromium, desktop', engine: 'chromium' },
   { name: 'Chromium, phone, CPU 4x slower', engine: 'chromium', phone: true },
@@ -113,8 +110,7 @@ const PROFILES = [
 async function measure(browser, url, profile) {
   const page = await browser.newPage('about:blank', 1280, 800, async (opening) => {
     if (!profile.phone) return;
-    await opening.setUserAgent(ANDROID);
-    await opening.setViewport(PHONE);
+    await emulatePhone(opening);
     const client = await opening.createCDPSession();
     await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   });

@@ -250,7 +250,20 @@ const ENGINES = {
   webkit: openWebKit,
 };
 
+// An Android phone, as Chromium emulates one: its screen (360x740, three pixels to a point),
+// touch, and its browser's user agent. emulatePhone(page) makes puppeteer's page one.
+const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const ANDROID_CHROME =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/131.0.0.0 Mobile Safari/537.36';
+async function emulatePhone(page) {
+  await page.setUserAgent(ANDROID_CHROME);
+  await page.setViewport(PHONE);
+}
+
 module.exports = function openBrowser(engine, nodeModules) {
   if (!ENGINES[engine]) throw new Error(`no browser engine named ${engine}`);
   return ENGINES[engine](nodeModules);
 };
+module.exports.PHONE = PHONE;
+module.exports.emulatePhone = emulatePhone;

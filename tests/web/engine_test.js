@@ -4,13 +4,11 @@
 //   node engine_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS   (ENGINE: chromium, firefox, webkit)
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
-const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const openBrowser = require('../../web/browsers');
 const {
   FINISHED,
+  pageTests,
   recorded,
   inputLines,
   screenText,
@@ -22,20 +20,13 @@ const {
   pasteTypicalSession,
 } = require('./page_session');
 
-const [engine, pagePath, nodeModules, transcripts] = process.argv.slice(2);
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
-const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
+const [engine, ...files] = process.argv.slice(2);
+const tests = pageTests(engine, files);
+const { transcripts, TYPICAL_IN, TYPICAL_OUT } = tests;
 const LIMIT = { timeout: 240000 };
 
-let browser;
-before(async () => {
-  browser = await openBrowser(engine, nodeModules);
-});
-after(async () => browser && browser.close());
-
 async function openPage() {
-  const page = await browser.newPage(pageUrl, 1280, 800);
+  const page = await tests.browser.newPage(tests.pageUrl, 1280, 800);
   await waitForLine(page);
   return page;
 }

@@ -2,9 +2,12 @@
 // recorded session, and read the screen back as the program wrote it.
 'use strict';
 
+const { before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const openBrowser = require('../../web/browsers');
 
 const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
 
@@ -94,7 +97,27 @@ async function pasteTypicalSession(page, transcripts, what = '') {
   );
 }
 
+// The start every page test file makes: the page, the npm packages and the recorded sessions
+// named on its command line (PAGE NODE_MODULES TRANSCRIPTS), and a browser of `engine`,
+// opened before the file's tests and closed after them.
+function pageTests(engine, [pagePath, nodeModules, transcripts]) {
+  const tests = {
+    pagePath,
+    pageUrl: pathToFileURL(path.resolve(pagePath)).href,
+    transcripts,
+    TYPICAL_IN: recorded(transcripts, 'typical', 'in'),
+    TYPICAL_OUT: recorded(transcripts, 'typical', 'out'),
+    browser: null,
+  };
+  before(async () => {
+    tests.browser = await openBrowser(engine, nodeModules);
+  });
+  after(async () => tests.browser && tests.browser.close());
+  return tests;
+}
+
 module.exports = {
+  pageTests,
   FINISHED,
   recorded,
   inputLines,

@@ -6,17 +6,16 @@
 //   node page_test.js PAGE NODE_MODULES TRANSCRIPTS SCREENSHOTS
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('../../web/browsers');
 const {
   FINISHED,
-  recorded,
+  pageTests,
   inputLines,
   screenText,
   screenAtEnd,
@@ -26,24 +25,18 @@ const {
   pasteTypicalSession,
 } = require('./page_session');
 
-const [pagePath, nodeModules, transcripts, screenshots] = process.argv.slice(2);
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
-const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
+const tests = pageTests('chromium', process.argv.slice(2, 5));
+const { pagePath, pageUrl, transcripts, TYPICAL_IN, TYPICAL_OUT } = tests;
+const screenshots = process.argv[5];
 const LIMIT = { timeout: 120000 };
 
-let browser;
-before(async () => {
-  fs.mkdirSync(screenshots, { recursive: true });
-  browser = await openBrowser('chromium', nodeModules);
-});
-after(async () => browser && browser.close());
+before(() => fs.mkdirSync(screenshots, { recursive: true }));
 
 // The page opened at a size; every request it makes and every breach of its security policy
 // is recorded, to be found empty by checkQuiet.
 async function openPage(width = 1280, height = 800, url = pageUrl) {
   const requests = [];
-  const page = await browser.newPage(url, width, height, async (opening) => {
+  const page = await tests.browser.newPage(url, width, height, async (opening) => {
     opening.on('request', (request) => {
       if (request.url() !== url) requests.push(request.url());
     });

@@ -7,13 +7,11 @@
 //   node phone_test.js PAGE NODE_MODULES TRANSCRIPTS
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
-const path = require('node:path');
-const { pathToFileURL } = require('node:url');
-const openBrowser = require('../../web/browsers');
+const { PHONE, emulatePhone } = require('../../web/browsers');
 const {
-  recorded,
+  pageTests,
   inputLines,
   screenText,
   screenAtEnd,
@@ -23,28 +21,13 @@ const {
   typeLines,
 } = require('./page_session');
 
-const [pagePath, nodeModules, transcripts] = process.argv.slice(2);
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
-const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
-const ANDROID =
-  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/131.0.0.0 Mobile Safari/537.36';
-const PHONE = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const tests = pageTests('chromium', process.argv.slice(2));
+const { TYPICAL_IN, TYPICAL_OUT } = tests;
 const FIELD = '#answer';
 const LIMIT = { timeout: 240000 };
 
-let browser;
-before(async () => {
-  browser = await openBrowser('chromium', nodeModules);
-});
-after(async () => browser && browser.close());
-
 async function openPhonePage() {
-  const page = await browser.newPage(pageUrl, PHONE.width, PHONE.height, async (opening) => {
-    await opening.setUserAgent(ANDROID);
-    await opening.setViewport(PHONE);
-  });
+  const page = await tests.browser.newPage(tests.pageUrl, PHONE.width, PHONE.height, emulatePhone);
   page.cdp = await page.puppeteer.createCDPSession();
   await waitForLine(page);
   return page;

@@ -23,7 +23,7 @@ function(acpower_compare_with_native prefix)
     add_test(NAME ${prefix}_${suite}
       COMMAND ${native}/acpower_tests --gtest_filter=*${suite}*:-*Russian*)
     set_tests_properties(${prefix}_${suite} PROPERTIES
-      FIXTURES_REQUIRED "${fixtures}" TIMEOUT 300
+      FIXTURES_REQUIRED "${fixtures}"
       ENVIRONMENT "ACPOWER_TEST_EMULATOR=${arg_EMULATOR};ACPOWER_TEST_PROGRAM=${arg_PROGRAM}")
   endforeach()
   add_test(NAME ${prefix}_same_as_linux

@@ -26,6 +26,7 @@ const path = require('node:path');
 
 const WAIT_LIMIT_MS = 60000;
 const POLL_MS = 25;
+const pause = () => new Promise((resume) => setTimeout(resume, POLL_MS));
 
 // A paste as the browser makes it: its paste event, holding the text, on the element. Chromium
 // and WebKit let a page make that event; Firefox gives a page's own paste events an empty
@@ -88,11 +89,14 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
   };
 }
 
+// A browser started by puppeteer-core, from the npm packages in NODE_MODULES.
+const launchPuppeteer = (nodeModules, options) =>
+  require(path.join(path.resolve(nodeModules), 'puppeteer-core')).launch(options);
+
 // Debian's Chromium, headless: as root (no sandbox), and with none of the browser's own
 // connections, which a closed network refuses many at a time.
 async function openChromium(nodeModules) {
-  const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
-  const browser = await puppeteer.launch({
+  const browser = await launchPuppeteer(nodeModules, {
     executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
@@ -109,8 +113,7 @@ async function openChromium(nodeModules) {
 }
 
 async function openFirefox(nodeModules) {
-  const puppeteer = require(path.join(path.resolve(nodeModules), 'puppeteer-core'));
-  const browser = await puppeteer.launch({
+  const browser = await launchPuppeteer(nodeModules, {
     browser: 'firefox',
     executablePath: process.env.ACPOWER_FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
@@ -175,7 +178,7 @@ async function openWebKit() {
       });
     } catch (error) {
       if (tries * POLL_MS > WAIT_LIMIT_MS || driver.exitCode !== null) throw error;
-      await new Promise((pause) => setTimeout(pause, POLL_MS));
+      await pause();
     }
   }
   const route = `/session/${session.sessionId}`;
@@ -208,7 +211,7 @@ async function openWebKit() {
         async waitFor(fn, ...args) {
           for (const start = Date.now(); !(await evaluate(fn, ...args));) {
             if (Date.now() - start > WAIT_LIMIT_MS) throw new Error(`waited in vain for ${fn}`);
-            await new Promise((pause) => setTimeout(pause, POLL_MS));
+            await pause();
           }
         },
         async type(text) {

@@ -155,8 +155,9 @@
     latest = current;
     ++runsStarted;
     const failed = () => finish(current, current.started ? ENDINGS.failed : ENDINGS.notStarted);
-    new Promise((begun) =>
-      begun(
+    // Started in a promise, so that a factory that throws at once ends the run as one that fails.
+    Promise.resolve()
+      .then(() =>
         createAcpower({
           wasmBinary: moduleBytes(),
           onAbort: failed, // an error inside the program, such as its stack overflowing
@@ -171,8 +172,7 @@
             },
           },
         }),
-      ),
-    )
+      )
       .then((program) => {
         current.started = true;
         return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });

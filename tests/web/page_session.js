@@ -9,7 +9,11 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const openBrowser = require('../../web/browsers');
 
-const FINISHED = 'Расчёт окончен. Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+// How every end message of the page ends, and the whole message at the end of a run.
+const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+const FINISHED = `Расчёт окончен. ${RESTART}`;
+// The terminal's own input field, which takes its keys and pastes.
+const TERMINAL_INPUT = '.xterm-helper-textarea';
 
 // A recorded session's input or output: recorded(TRANSCRIPTS, 'typical', 'in').
 const recorded = (transcripts, name, extension) =>
@@ -88,7 +92,7 @@ async function typeOnTerminal(page, line) {
 async function pasteTypicalSession(page, transcripts, what = '') {
   const offset = await outputSoFar(page);
   const input = recorded(transcripts, 'typical', 'in');
-  await page.paste(input, '.xterm-helper-textarea');
+  await page.paste(input, TERMINAL_INPUT);
   await waitForEnd(page);
   assert.strictEqual(
     await screenText(page),
@@ -117,6 +121,8 @@ function pageTests(engine, [pagePath, nodeModules, transcripts]) {
 }
 
 module.exports = {
+  RESTART,
+  TERMINAL_INPUT,
   pageTests,
   FINISHED,
   recorded,

@@ -15,6 +15,8 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const {
   FINISHED,
+  RESTART,
+  TERMINAL_INPUT,
   pageTests,
   inputLines,
   screenText,
@@ -159,7 +161,7 @@ test(
     const page = await openWaitingPage();
     const before = await screenText(page);
     // U+009B is the one-character CSI; ESC [ the two-character one, which a paste brings too.
-    await page.paste('\x9b2J\x9b31m\x1b[2J\x90q\x9c', '.xterm-helper-textarea');
+    await page.paste('\x9b2J\x9b31m\x1b[2J\x90q\x9c', TERMINAL_INPUT);
     assert.strictEqual(await screenText(page), `${before} 2J31mq`);
     const plain = await page.evaluate(() => {
       const buffer = window.acpowerPage.terminal.buffer.active;
@@ -174,23 +176,21 @@ test(
   },
 );
 
+// The hash of a page's one script, as its policy names it.
+function scriptHash(page) {
+  const script = page.slice(
+    page.indexOf('<script>') + '<script>'.length,
+    page.lastIndexOf('</script>'),
+  );
+  return `'sha256-${crypto.createHash('sha256').update(script, 'utf8').digest('base64')}'`;
+}
+
 // A copy of the page with `change` made to its text and its policy's script hash made anew,
 // served from disk; the browser runs it as it would the real page.
 function alteredPage(change) {
   const original = fs.readFileSync(pagePath, 'utf8');
-  const open = original.indexOf('<script>') + '<script>'.length;
-  const close = original.lastIndexOf('</script>');
-  const oldHash = crypto
-    .createHash('sha256')
-    .update(original.slice(open, close), 'utf8')
-    .digest('base64');
   let altered = change(original);
-  const script = altered.slice(
-    altered.indexOf('<script>') + '<script>'.length,
-    altered.lastIndexOf('</script>'),
-  );
-  const newHash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
-  altered = altered.replace(`'sha256-${oldHash}'`, `'sha256-${newHash}'`);
+  altered = altered.replace(scriptHash(original), scriptHash(altered));
   const file = path.join(screenshots, 'altered.html');
   fs.writeFileSync(file, altered);
   return pathToFileURL(file).href;
@@ -232,10 +232,7 @@ test(
       await waitForEnd(page);
       const screen = await screenText(page);
       assert.ok(screen.includes(message), `${what}: ${screen.slice(-300)}`);
-      assert.ok(
-        screen.endsWith('Чтобы начать заново, нажмите Enter или кнопку «Начать заново».'),
-        what,
-      );
+      assert.ok(screen.endsWith(RESTART), what);
       assert.deepStrictEqual(
         await page.evaluate(() => [
           document.getElementById('finished').hidden,
@@ -266,18 +263,17 @@ async function typicalRunTypedAhead(page, runs) {
 test('keys that come as a run ends are kept for the next run, none lost', LIMIT, async () => {
   const page = await openWaitingPage();
   const answers = inputLines(TYPICAL_IN);
-  const terminalInput = '.xterm-helper-textarea';
   // Typed ahead of the program's last read: the last answer, then Enter and a whole session.
   // The run ends on the last answer; Enter starts the next one, which takes the session.
-  await page.paste(answers.slice(0, -1).join(''), terminalInput);
+  await page.paste(answers.slice(0, -1).join(''), TERMINAL_INPUT);
   await waitForLine(page);
-  await page.paste(`${answers.at(-1)}\n${TYPICAL_IN}`, terminalInput);
+  await page.paste(`${answers.at(-1)}\n${TYPICAL_IN}`, TERMINAL_INPUT);
   await typicalRunTypedAhead(page, 2);
   // Behind Ctrl+C, in the same paste: the run has ended, its end not yet shown. What was typed
   // ahead of Ctrl+C is dropped, as a terminal drops it; what came after it is kept.
   await page.press('Enter');
   await waitForLine(page);
-  await page.paste(`5\n4\n\x03\n${TYPICAL_IN}`, terminalInput);
+  await page.paste(`5\n4\n\x03\n${TYPICAL_IN}`, TERMINAL_INPUT);
   await typicalRunTypedAhead(page, 4);
   await page.checkQuiet();
   await page.close();

@@ -54,6 +54,16 @@ const input = {
   // input of type deleteContentBackward).
   deleteBackward: (page) => page.evaluate(() => document.execCommand('delete')),
   enter: (page) => page.puppeteer.keyboard.press('Enter'),
+  // Text committed a character at a time, a key for each.
+  async commitEach(page, text) {
+    for (const character of text) await input.key(page, () => input.insert(page, character));
+  },
+  // A composition growing a character at a time to `text`, a key for each; left open.
+  async composeGrowing(page, text) {
+    for (let length = 1; length <= text.length; ++length) {
+      await input.key(page, () => input.compose(page, text.slice(0, length)));
+    }
+  },
 };
 
 // Each case types one answer (without its newline) and sends it, as one kind of keyboard
@@ -69,16 +79,14 @@ const KEYBOARDS = [
   [
     'committed text, a character at a time',
     async (page, answer) => {
-      for (const character of answer) await input.key(page, () => input.insert(page, character));
+      await input.commitEach(page, answer);
       await input.enter(page);
     },
   ],
   [
     'a composition growing a character at a time, committed, then Enter',
     async (page, answer) => {
-      for (let length = 1; length <= answer.length; ++length) {
-        await input.key(page, () => input.compose(page, answer.slice(0, length)));
-      }
+      await input.composeGrowing(page, answer);
       await input.insert(page, answer);
       await input.enter(page);
     },
@@ -86,9 +94,7 @@ const KEYBOARDS = [
   [
     'Enter while the composition is open',
     async (page, answer) => {
-      for (let length = 1; length <= answer.length; ++length) {
-        await input.key(page, () => input.compose(page, answer.slice(0, length)));
-      }
+      await input.composeGrowing(page, answer);
       await input.enter(page);
     },
   ],
@@ -96,9 +102,7 @@ const KEYBOARDS = [
     'autocorrect replacing the word being typed',
     async (page, answer) => {
       const typo = `${answer.slice(0, -1)}ь${answer.slice(-1)}`;
-      for (let length = 1; length <= typo.length; ++length) {
-        await input.key(page, () => input.compose(page, typo.slice(0, length)));
-      }
+      await input.composeGrowing(page, typo);
       await input.insert(page, answer); // the corrected word commits the composition
       await input.enter(page);
     },
@@ -107,7 +111,7 @@ const KEYBOARDS = [
     'a word picked from the suggestion strip',
     async (page, answer) => {
       const typo = `${answer}ы`;
-      for (const character of typo) await input.key(page, () => input.insert(page, character));
+      await input.commitEach(page, typo);
       for (let i = 0; i < typo.length; ++i) await input.deleteBackward(page);
       await input.insert(page, answer);
       await input.enter(page);
@@ -125,7 +129,7 @@ const KEYBOARDS = [
     async (page, answer) => {
       await input.key(page, () => input.insert(page, 'ж'));
       await input.key(page, () => input.deleteBackward(page));
-      for (const character of answer) await input.key(page, () => input.insert(page, character));
+      await input.commitEach(page, answer);
       await input.key(page, () => input.insert(page, '9'));
       await input.key(page, () => input.deleteBackward(page));
       await input.enter(page);

@@ -1,7 +1,8 @@
 // ESLint's checks of the project's JavaScript (the web page, its tests and its benchmark): its
 // recommended rules, and the globals each kind of file runs with. The page's files run in a
-// browser (the line discipline also under node, for its tests); everything else under node,
-// with functions that it hands to a browser to run in a page, hence the browser's globals too.
+// browser (the line discipline also under node, for its tests), the site's service worker in
+// its own worker; everything else under node, with functions that it hands to a browser to run
+// in a page, hence the browser's globals too.
 'use strict';
 
 const js = require('@eslint/js');
@@ -24,7 +25,7 @@ module.exports = [
     },
   },
   {
-    files: ['web/terminal_page.js', 'web/line_discipline.js'],
+    files: ['web/terminal_page.js', 'web/line_discipline.js', 'web/offline.js'],
     languageOptions: {
       sourceType: 'script',
       globals: {
@@ -40,5 +41,10 @@ module.exports = [
       },
     },
     rules: { strict: ['error', 'function'] },
+  },
+  {
+    // The site's service worker runs on its own, with a worker's globals alone.
+    files: ['web/service_worker.js'],
+    languageOptions: { sourceType: 'script', globals: globals.serviceworker },
   },
 ];

@@ -6,8 +6,8 @@
 // ACPOWER_CHROMIUM, ACPOWER_FIREFOX, ACPOWER_WEBKIT_DRIVER and ACPOWER_MINIBROWSER name other
 // programs than Debian's.
 //
-// openBrowser(ENGINE, NODE_MODULES) gives { newPage(url, width, height), close() }; a page has
-// the few operations the tests use, the same in every engine:
+// openBrowser(ENGINE, NODE_MODULES[, OPTIONS]) gives { newPage(url, width, height), close() };
+// a page has the few operations the tests use, the same in every engine:
 //   evaluate(fn, ...args)   fn run in the page (it may return a promise), its value
 //   waitFor(fn, ...args)    until fn, run in the page, gives a true value
 //   type(text)              the keys of the text pressed one by one
@@ -94,8 +94,9 @@ const launchPuppeteer = (nodeModules, options) =>
   require(path.join(path.resolve(nodeModules), 'puppeteer-core')).launch(options);
 
 // Debian's Chromium, headless: as root (no sandbox), and with none of the browser's own
-// connections, which a closed network refuses many at a time.
-async function openChromium(nodeModules) {
+// connections, which a closed network refuses many at a time. With `netLog` (a file), the
+// browser writes its network log there: every request, and who made it.
+async function openChromium(nodeModules, { netLog } = {}) {
   const browser = await launchPuppeteer(nodeModules, {
     executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -107,6 +108,7 @@ async function openChromium(nodeModules) {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...(netLog ? [`--log-net-log=${netLog}`, '--net-log-capture-mode=Default'] : []),
     ],
   });
   return puppeteerPages(browser);
@@ -264,9 +266,13 @@ async function emulatePhone(page) {
   await page.setViewport(PHONE);
 }
 
-module.exports = function openBrowser(engine, nodeModules) {
+// options: { netLog } (Chromium's alone).
+module.exports = function openBrowser(engine, nodeModules, options = {}) {
   if (!ENGINES[engine]) throw new Error(`no browser engine named ${engine}`);
-  return ENGINES[engine](nodeModules);
+  if (engine !== 'chromium' && Object.keys(options).length > 0) {
+    throw new Error(`no options for ${engine}`);
+  }
+  return ENGINES[engine](nodeModules, options);
 };
 module.exports.PHONE = PHONE;
 module.exports.emulatePhone = emulatePhone;

@@ -1,10 +1,12 @@
 #!/usr/bin/env node
-// Makes acpower.html, the calculator's web page: one self-contained file holding the xterm.js
-// terminal and its fit addon, the line discipline, the program's module (its WebAssembly as
-// base64) and the page's script, all in one inline script whose hash the page's Content
-// Security Policy names, so that nothing else may run and nothing may be fetched; and, at its
-// top, the copyrights and licence of all it holds.
-//   make_page.js OUTPUT MODULE.js MODULE.wasm NODE_MODULES
+// Makes the calculator's web page: one self-contained file holding the xterm.js terminal and
+// its fit addon, the line discipline, the program's module (its WebAssembly as base64) and the
+// page's script, all in one inline script whose hash the page's Content Security Policy names,
+// so that nothing else may run and nothing may be fetched; and, at its top, the copyrights and
+// licence of all it holds. That is acpower.html, the page opened from disk. With --site it is
+// the site's index.html, which also registers the site's service worker and names the site's
+// manifest and icons, and whose policy lets the page have just those of its own address.
+//   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES
 // The same inputs give the same bytes.
 'use strict';
 
@@ -12,9 +14,11 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
-const [output, moduleJs, moduleWasm, nodeModules] = process.argv.slice(2);
+const options = process.argv.slice(2);
+const site = options[0] === '--site';
+const [output, moduleJs, moduleWasm, nodeModules] = options.slice(site ? 1 : 0);
 if (!nodeModules) {
-  process.stderr.write('usage: make_page.js OUTPUT MODULE.js MODULE.wasm NODE_MODULES\n');
+  process.stderr.write('usage: make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES\n');
   process.exit(2);
 }
 const here = __dirname;
@@ -27,6 +31,7 @@ const pieces = [
   read(moduleJs),
   `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
   read(path.join(here, 'terminal_page.js')),
+  ...(site ? [read(path.join(here, 'offline.js'))] : []),
 ];
 // Source-map comments would name files the page does not have.
 const script = pieces
@@ -73,15 +78,25 @@ const policy = [
   `script-src 'sha256-${hash}' 'wasm-unsafe-eval'`,
   "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
   "connect-src 'none'",
-  "img-src 'none'",
+  site ? "img-src 'self'" : "img-src 'none'",
+  ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
   "font-src 'none'",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
 
+// What the site's page adds to its head: the colour of the browser's bar, the manifest that
+// makes the site an app, the tab's icon and the one iOS puts on its home screen.
+const siteHead = `<meta name="theme-color" content="#101010">
+<link rel="manifest" href="manifest.webmanifest">
+<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">
+<link rel="apple-touch-icon" href="apple-touch-icon.png">
+`;
+
 const page = read(path.join(here, 'page.html'))
   .replace('@NOTICE@', () => notice)
   .replace('@POLICY@', () => policy)
+  .replace('@SITE_HEAD@\n', () => (site ? siteHead : ''))
   .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
   .replace('@SCRIPT@', () => script);
 fs.writeFileSync(output, page);

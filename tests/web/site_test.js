@@ -1,0 +1,344 @@
+// The site, as a user publishes it: the download unpacked and served by a static web host at a
+// deep address, opened in headless Chromium, which must find it installable, keep it, and run
+// it without a network; then a second release published at the same address, first half
+// copied, then whole. The browser logs every request it makes (its network log), and who made
+// it: the site may ask its host for its own files alone, and nothing of anyone else.
+//   node site_test.js SITE_ZIP NODE_MODULES TRANSCRIPTS ONE_FILE_PAGE
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const openBrowser = require('../../web/browsers');
+const {
+  recorded,
+  inputLines,
+  screenText,
+  screenAtEnd,
+  waitForLine,
+  waitForEnd,
+  typeLines,
+} = require('./page_session');
+
+const [siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
+const LIMIT = { timeout: 240000 };
+// Where the site is published: a folder deep in the host, its name not plain ASCII. The host's
+// address (http://localhost, which browsers treat as secure) gets its port once it listens.
+const SITE_PATH = '/мои расчёты/acpower/';
+const ONE_FILE_PATH = '/download/acpower-web.html';
+let ORIGIN;
+let SITE_URL;
+let ONE_FILE_URL;
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+};
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-site-'));
+const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+const filesOf = (folder) => fs.readdirSync(folder).sort();
+
+// The download, unpacked as its user does.
+execFileSync(process.env.ACPOWER_UNZIP || 'unzip', ['-q', siteZip, '-d', path.join(scratch, 'a')]);
+const releaseA = path.join(scratch, 'a', 'acpower');
+
+// A second release: the first with its page's title changed, and its worker made anew (as the
+// build makes it) for the files it now has.
+const releaseB = path.join(scratch, 'b');
+fs.cpSync(releaseA, releaseB, { recursive: true });
+const TITLE = 'Расчёт мощности кондиционера';
+const TITLE_B = `${TITLE} (второй выпуск)`;
+const pageB = path.join(releaseB, 'index.html');
+fs.writeFileSync(
+  pageB,
+  fs.readFileSync(pageB, 'utf8').replace(`<title>${TITLE}</title>`, `<title>${TITLE_B}</title>`),
+);
+const WORKER = 'service-worker.js';
+execFileSync(process.execPath, [
+  path.join(__dirname, '../../web/make_service_worker.js'),
+  path.join(releaseB, WORKER),
+  'next',
+  ...filesOf(releaseB)
+    .filter((file) => file !== WORKER)
+    .map((file) => path.join(releaseB, file)),
+]);
+// The second release copied to the host halfway: its worker there, the rest still the first's.
+const halfCopied = path.join(scratch, 'half');
+fs.cpSync(releaseA, halfCopied, { recursive: true });
+fs.copyFileSync(path.join(releaseB, WORKER), path.join(halfCopied, WORKER));
+
+// The web host. It serves `site` at SITE_PATH and the one-file page at ONE_FILE_PATH, with the
+// caching headers of a common static host; when not `online` it answers nothing, as a network
+// that is cut.
+const host = { site: releaseA, online: true };
+const server = http.createServer((request, response) => {
+  if (!host.online) return request.socket.destroy();
+  const file = fileFor(new URL(request.url, ORIGIN));
+  if (request.method !== 'GET' || !file) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, {
+    'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+    'Cache-Control': 'max-age=3600',
+  });
+  response.end(fs.readFileSync(file));
+});
+
+function fileFor(url) {
+  const where = decodeURIComponent(url.pathname);
+  if (where === ONE_FILE_PATH) return oneFilePage;
+  if (!where.startsWith(SITE_PATH)) return null;
+  const name = where.slice(SITE_PATH.length) || 'index.html';
+  return filesOf(host.site).includes(name) ? path.join(host.site, name) : null;
+}
+
+const netLog = path.join(scratch, 'netlog.json');
+let browser;
+let page; // the site's page, open through all the tests
+before(async () => {
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  ORIGIN = `http://localhost:${server.address().port}`;
+  SITE_URL = new URL(SITE_PATH, ORIGIN).href;
+  ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
+  browser = await openBrowser('chromium', nodeModules, { netLog });
+});
+after(async () => {
+  if (browser) await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// In the page: the names of the caches the site keeps, and each file of one as its SHA-256.
+const keptReleases = () =>
+  page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('acpower ')));
+const keptFiles = (cacheName) =>
+  page.evaluate(async (name) => {
+    const cache = await caches.open(name);
+    const files = {};
+    for (const request of await cache.keys()) {
+      const bytes = await (await cache.match(request)).arrayBuffer();
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      const file = decodeURIComponent(new URL(request.url).pathname).split('/').pop();
+      files[file] = Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+    }
+    return files;
+  }, cacheName);
+const digests = (folder) =>
+  Object.fromEntries(
+    filesOf(folder)
+      .filter((file) => file !== WORKER)
+      .map((file) => [file, sha256(path.join(folder, file))]),
+  );
+
+async function cutNetwork(cut) {
+  host.online = !cut;
+  await page.puppeteer.setOfflineMode(cut);
+}
+
+// Reloads the page and types the typical session, which must give its screen exactly.
+async function reloadAndTypeTypicalSession() {
+  await page.puppeteer.reload();
+  await waitForLine(page);
+  const echoes = await typeLines(page, inputLines(recorded(transcripts, 'typical', 'in')));
+  await waitForEnd(page);
+  assert.strictEqual(
+    await screenText(page),
+    screenAtEnd(recorded(transcripts, 'typical', 'out'), echoes),
+  );
+}
+
+test('the download unpacks as one folder, acpower/, holding the site', () => {
+  assert.deepStrictEqual(fs.readdirSync(path.join(scratch, 'a')), ['acpower']);
+  assert.deepStrictEqual(filesOf(releaseA), [
+    'apple-touch-icon.png',
+    'icon-192.png',
+    'icon-512.png',
+    'icon-maskable-512.png',
+    'index.html',
+    'manifest.webmanifest',
+    WORKER,
+  ]);
+});
+
+test('opened once, the site is installable and keeps itself', LIMIT, async () => {
+  page = await browser.newPage(SITE_URL, 1280, 800, (opening) =>
+    opening.evaluateOnNewDocument(() => {
+      window.policyBreaches = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`),
+      );
+    }),
+  );
+  await waitForLine(page);
+  await page.waitFor(() => navigator.serviceWorker.controller !== null);
+  assert.deepStrictEqual(await keptFiles((await keptReleases())[0]), digests(releaseA));
+
+  const cdp = await page.puppeteer.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepStrictEqual(installabilityErrors, []);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.strictEqual(manifest.url, `${SITE_URL}manifest.webmanifest`);
+  assert.deepStrictEqual(manifest.errors, []);
+  assert.strictEqual(manifest.parsed.scope, SITE_URL);
+  const read = JSON.parse(manifest.data);
+  const { name, short_name: shortName, lang, display } = read;
+  assert.deepStrictEqual(
+    { name, shortName, lang, display, start: new URL(read.start_url, manifest.url).href },
+    {
+      name: TITLE,
+      shortName: 'Кондиционер',
+      lang: 'ru',
+      display: 'standalone',
+      start: SITE_URL + 'index.html',
+    },
+  );
+
+  // Each icon as the browser draws it: its size, and whether its corner is see-through (an
+  // icon shown as it is, its tile's corners rounded) or filled (one that a launcher, or iOS,
+  // cuts into its own shape).
+  const appleIcon = await page.evaluate(
+    () => document.querySelector('link[rel=apple-touch-icon]').href,
+  );
+  const drawn = await page.evaluate(
+    async (urls) => {
+      const drawings = [];
+      for (const url of urls) {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const corner = context.getImageData(0, 0, 1, 1).data[3] === 255 ? 'filled' : 'clear';
+        drawings.push(`${image.naturalWidth}x${image.naturalHeight}, corner ${corner}`);
+      }
+      return drawings;
+    },
+    [...read.icons.map((icon) => new URL(icon.src, manifest.url).href), appleIcon],
+  );
+  assert.deepStrictEqual(
+    [...read.icons.map((icon) => `${icon.purpose} ${icon.sizes}`), 'apple-touch-icon'].map(
+      (icon, at) => `${icon}: drawn ${drawn[at]}`,
+    ),
+    [
+      'any 192x192: drawn 192x192, corner clear',
+      'any 512x512: drawn 512x512, corner clear',
+      'maskable 512x512: drawn 512x512, corner filled',
+      'apple-touch-icon: drawn 180x180, corner filled',
+    ],
+  );
+  assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), []);
+  assert.deepStrictEqual(page.errors(), []);
+});
+
+test('with the network cut, the site opens again and runs the typical session', LIMIT, async () => {
+  await cutNetwork(true);
+  await reloadAndTypeTypicalSession();
+  assert.strictEqual(await page.evaluate(() => document.title), TITLE);
+  await cutNetwork(false);
+});
+
+test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
+  const [first] = await keptReleases();
+  host.site = halfCopied;
+  // The check the browser makes when the site is opened, made here at once: the new worker
+  // finds a file that is not the one it names, and is dropped.
+  const state = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return new Promise((resolve) => {
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'redundant' || worker.state === 'activated') resolve(worker.state);
+        });
+      });
+      registration.update().catch(() => {});
+    });
+  });
+  assert.strictEqual(state, 'redundant');
+  assert.deepStrictEqual(await keptReleases(), [first]);
+  assert.deepStrictEqual(await keptFiles(first), digests(releaseA));
+  await cutNetwork(true);
+  await reloadAndTypeTypicalSession();
+  assert.strictEqual(await page.evaluate(() => document.title), TITLE);
+  await cutNetwork(false);
+});
+
+test('the second release, whole, replaces the first on the next visit', LIMIT, async () => {
+  const [first] = await keptReleases();
+  host.site = releaseB;
+  await page.puppeteer.goto(SITE_URL);
+  await page.waitFor(async (earlier) => {
+    const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
+    const active = (await navigator.serviceWorker.getRegistration()).active;
+    return kept.length === 1 && kept[0] !== earlier && active.state === 'activated';
+  }, first);
+  const [second] = await keptReleases();
+  assert.deepStrictEqual(await keptFiles(second), digests(releaseB));
+  await cutNetwork(true);
+  await reloadAndTypeTypicalSession();
+  assert.strictEqual(await page.evaluate(() => document.title), TITLE_B);
+  await cutNetwork(false);
+  assert.deepStrictEqual(page.errors(), []);
+});
+
+test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
+  const download = await browser.newPage(ONE_FILE_URL, 1280, 800);
+  await waitForLine(download);
+  await download.waitFor(() => document.readyState === 'complete');
+  assert.strictEqual(
+    await download.evaluate(() => navigator.serviceWorker.getRegistration()),
+    undefined,
+  );
+  assert.strictEqual(
+    await download.evaluate(() => document.querySelector('link[rel=manifest]')),
+    null,
+  );
+  await download.close();
+});
+
+test('the site asked its host for its own files alone, and nothing else', async () => {
+  await browser.close(); // which completes its network log
+  browser = null;
+  const log = JSON.parse(fs.readFileSync(netLog, 'utf8'));
+  const START = log.constants.logEventTypes.URL_REQUEST_START_JOB;
+  const requests = log.events
+    .filter((event) => event.type === START && event.params && event.params.url)
+    .map(({ params }) => ({ ...params, url: new URL(params.url) }));
+  const own = new Set([
+    SITE_URL,
+    ONE_FILE_URL,
+    ...filesOf(releaseA).map((file) => SITE_URL + file),
+  ]);
+  // Everything asked of the host: the site's files, each with GET. The tests' own visits are
+  // among them.
+  const ofHost = requests.filter(({ url }) => url.origin === ORIGIN);
+  assert.deepStrictEqual(
+    ofHost
+      .filter(({ url, method }) => !own.has(url.href) || method !== 'GET')
+      .map(({ url, method }) => `${method} ${url.href}`),
+    [],
+  );
+  assert.ok(
+    ofHost.some(({ url }) => url.href === SITE_URL + WORKER),
+    'the worker was asked for',
+  );
+  // What a page or a worker asked for: of the host alone. The rest of the log is the
+  // browser's own, made by no page (its updates, its account): "not an origin".
+  assert.deepStrictEqual(
+    requests
+      .filter(({ initiator, url }) => initiator !== 'not an origin' && url.origin !== ORIGIN)
+      .map(({ initiator, url }) => `${initiator} asked for ${url.href}`),
+    [],
+  );
+});

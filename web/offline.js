@@ -1,0 +1,16 @@
+// The site's page keeps itself for use without a network: it registers the site's service
+// worker (service-worker.js, beside the page), which keeps every file of the site and serves
+// them from then on. Where a browser has no service workers, or will not register one (a page
+// served over plain http from another machine), the page works as before, while online.
+(function () {
+  'use strict';
+
+  if (!('serviceWorker' in navigator)) return;
+  window.addEventListener('load', () => {
+    // The worker's script is always asked of the host, never of the browser's cache, so a new
+    // release is found on the first visit after it is published.
+    navigator.serviceWorker
+      .register('service-worker.js', { updateViaCache: 'none' })
+      .catch(() => {});
+  });
+})();

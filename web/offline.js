@@ -6,11 +6,9 @@
   'use strict';
 
   if (!('serviceWorker' in navigator)) return;
+  // Each time the page is opened the browser asks the host for the worker's script, past its
+  // own cache, so a new release is found on the first visit after it is published.
   window.addEventListener('load', () => {
-    // The worker's script is always asked of the host, never of the browser's cache, so a new
-    // release is found on the first visit after it is published.
-    navigator.serviceWorker
-      .register('service-worker.js', { updateViaCache: 'none' })
-      .catch(() => {});
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
   });
 })();

@@ -64,7 +64,7 @@ const WORKER = 'service-worker.js';
 execFileSync(process.execPath, [
   path.join(__dirname, '../../web/make_service_worker.js'),
   path.join(releaseB, WORKER),
-  'next',
+  /acpower-(.+)-site\.zip$/.exec(siteZip)[1], // the same version: a build of a later commit
   ...filesOf(releaseB)
     .filter((file) => file !== WORKER)
     .map((file) => path.join(releaseB, file)),
@@ -293,13 +293,22 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
 });
 
 test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
-  const download = await browser.newPage(ONE_FILE_URL, 1280, 800);
-  await waitForLine(download);
-  await download.waitFor(() => document.readyState === 'complete');
-  assert.strictEqual(
-    await download.evaluate(() => navigator.serviceWorker.getRegistration()),
-    undefined,
+  // Every worker the page registers is recorded, until its handlers of the load event have run.
+  const download = await browser.newPage(ONE_FILE_URL, 1280, 800, (opening) =>
+    opening.evaluateOnNewDocument(() => {
+      window.registered = [];
+      const container = navigator.serviceWorker;
+      const register = container.register.bind(container);
+      container.register = (script, ...options) => {
+        window.registered.push(String(script));
+        return register(script, ...options);
+      };
+      window.addEventListener('load', () => setTimeout(() => (window.loaded = true)));
+    }),
   );
+  await waitForLine(download);
+  await download.waitFor(() => window.loaded);
+  assert.deepStrictEqual(await download.evaluate(() => window.registered), []);
   assert.strictEqual(
     await download.evaluate(() => document.querySelector('link[rel=manifest]')),
     null,

@@ -18,7 +18,7 @@ usage() {
 # The names a release gives its downloads.
 is_download_name() {
   [[ $1 =~ ^acpower_[^/]+_(amd64|arm64)\.deb$ || $1 =~ ^acpower-[^/]+-windows-x64\.zip$ ||
-     $1 =~ ^acpower-[^/]+-web\.html$ ]]
+     $1 =~ ^acpower-[^/]+-web\.html$ || $1 =~ ^acpower-[^/]+-site\.zip$ ]]
 }
 
 refuse() {

@@ -2,7 +2,7 @@
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
 # given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, built by
 # dpkg-buildpackage and checked with lintian and hardening-check (debian_packages.sh), the
-# Windows zip and the web page. Installs what it needs when it is missing.
+# Windows zip, the web page and the site. Installs what it needs when it is missing.
 # A release is the commit: in a git checkout the downloads are built from an export of HEAD
 # (in build/release-source/), whatever the working tree holds, and the command says which
 # commit, and that uncommitted changes were left out, if there are any; a source without git
@@ -23,7 +23,7 @@ cd "$root"
 # them, the Windows cross toolchain and emscripten.
 scripts/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper libgtest-dev \
   libgmock-dev locales groff-base file lintian devscripts crossbuild-essential-arm64 libc6:arm64 \
-  g++-mingw-w64-x86-64-posix zip emscripten npm git
+  g++-mingw-w64-x86-64-posix zip emscripten npm librsvg2-bin git
 
 # The source to build: HEAD's files, exported into a folder this command makes for itself.
 if commit=$(git -C "$root" rev-parse --verify --quiet HEAD 2> /dev/null) &&
@@ -60,6 +60,6 @@ quietly cmake --workflow --preset web-package
 scripts/put_downloads.sh "$folder" "build/debian/acpower_${version}_amd64.deb" \
   "build/debian/acpower_${version}_arm64.deb" \
   "build/windows-package/acpower-$version-windows-x64.zip" \
-  "build/web-package/acpower-$version-web.html"
+  "build/web-package/acpower-$version-web.html" "build/web-package/acpower-$version-site.zip"
 echo "The downloads of acpower $version, in $folder:"
 cat "$folder/SHA256SUMS"

@@ -16,7 +16,8 @@ scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev goog
   locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev \
   clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
   devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
-  qemu-user zip git emscripten npm chromium firefox-esr webkit2gtk-driver xvfb xauth
+  qemu-user zip unzip git emscripten npm librsvg2-bin chromium firefox-esr webkit2gtk-driver xvfb \
+  xauth
 for workflow in test lint sanitize fuzz windows arm64 web; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

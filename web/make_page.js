@@ -86,13 +86,20 @@ const policy = [
 ].join('; ');
 
 // What the site's page adds to its head: the colour of the browser's bar, the manifest that
-// makes the site an app, the tab's icon and the one iOS puts on its home screen.
-const siteHead = `<meta name="theme-color" content="#101010">
+// makes the site an app, the tab's icon, and the icon and name that iOS puts on its home
+// screen (older versions read them from the page alone), the colour and name the manifest's.
+const manifest = JSON.parse(read(path.join(here, 'manifest.webmanifest')));
+const attribute = (text) =>
+  text.replace(
+    /[&"<>]/g,
+    (mark) => ({ '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' })[mark],
+  );
+const siteHead = `<meta name="theme-color" content="${attribute(manifest.theme_color)}">
 <link rel="manifest" href="manifest.webmanifest">
 <link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">
 <link rel="apple-touch-icon" href="apple-touch-icon.png">
+<meta name="apple-mobile-web-app-title" content="${attribute(manifest.short_name)}">
 `;
-
 const page = read(path.join(here, 'page.html'))
   .replace('@NOTICE@', () => notice)
   .replace('@POLICY@', () => policy)

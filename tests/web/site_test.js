@@ -201,6 +201,15 @@ test('opened once, the site is installable and keeps itself', LIMIT, async () =>
     },
   );
 
+  // What iOS, which may not read the manifest, takes from the page instead.
+  assert.deepStrictEqual(
+    await page.evaluate(() => {
+      const meta = (name) => document.querySelector(`meta[name=${name}]`).content;
+      return { shortName: meta('apple-mobile-web-app-title'), colour: meta('theme-color') };
+    }),
+    { shortName: read.short_name, colour: read.theme_color },
+  );
+
   // Each icon as the browser draws it: its size, and whether its corner is see-through (an
   // icon shown as it is, its tile's corners rounded) or filled (one that a launcher, or iOS,
   // cuts into its own shape).

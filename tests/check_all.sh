@@ -3,12 +3,12 @@
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
 # under qemu (on Debian's own arm64 libraries, multiarch), the web page (its module under node,
-# the page in Chromium, Firefox and WebKit), the Debian source and binary packages built by
-# dpkg-buildpackage for amd64 (with the unit tests) and arm64 and checked as a distribution
-# would, both ways to install, and every download built twice more, to the same bytes. Each
-# workflow builds its own programs once; the Windows and web workflows also run the test
-# workflow's Linux suite against their programs. The packages and the reproducibility test
-# build in folders of their own.
+# the page in Chromium, Firefox and WebKit) and the site (installed and run offline in
+# Chromium), the Debian source and binary packages built by dpkg-buildpackage for amd64 (with
+# the unit tests) and arm64 and checked as a distribution would, both ways to install, and
+# every download built twice more, to the same bytes. Each workflow builds its own programs
+# once; the Windows and web workflows also run the test workflow's Linux suite against their
+# programs. The packages and the reproducibility test build in folders of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

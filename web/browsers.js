@@ -15,6 +15,7 @@
 //   pressControl(letter)    Ctrl and a letter
 //   paste(text, selector)   text pasted into the element, as the browser pastes it
 //   click(selector)         a click on the element
+//   goto(url)               the page opened at url, as a visit does
 //   errors()                the page's uncaught script errors so far
 //   close()
 // Chromium's and Firefox's pages also have `puppeteer`, puppeteer's own page.
@@ -81,6 +82,7 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
         },
         paste: pasteWith((fn, ...args) => page.evaluate(fn, ...args)),
         click: (selector) => page.click(selector),
+        goto: (to) => page.goto(to),
         errors: () => errors,
         close: () => page.close(),
       };
@@ -203,11 +205,16 @@ async function openWebKit() {
   return {
     async newPage(url, width, height) {
       await call('POST', `${route}/window/rect`, { width, height });
-      await call('POST', `${route}/url`, { url });
-      await evaluate(() => {
-        window.pageErrors = [];
-        window.addEventListener('error', (event) => window.pageErrors.push(event.message));
-      });
+      // Classic WebDriver runs no script before a page's own: its errors are caught once it has
+      // loaded.
+      const goto = async (to) => {
+        await call('POST', `${route}/url`, { url: to });
+        await evaluate(() => {
+          window.pageErrors = [];
+          window.addEventListener('error', (event) => window.pageErrors.push(event.message));
+        });
+      };
+      await goto(url);
       return {
         evaluate,
         async waitFor(fn, ...args) {
@@ -234,6 +241,7 @@ async function openWebKit() {
           });
           await call('POST', `${route}/element/${Object.values(element)[0]}/click`, {});
         },
+        goto,
         errors: () => evaluate(() => window.pageErrors),
         async close() {},
       };

@@ -1,9 +1,11 @@
 // The site, as a user publishes it: the download unpacked and served by a static web host at a
-// deep address, opened in headless Chromium, which must find it installable, keep it, and run
-// it without a network; then a second release published at the same address, first half
-// copied, then whole. The browser logs every request it makes (its network log), and who made
-// it: the site may ask its host for its own files alone, and nothing of anyone else.
-//   node site_test.js SITE_ZIP NODE_MODULES TRANSCRIPTS ONE_FILE_PAGE
+// deep address, opened in a browser engine, which must keep it and run it without a network;
+// then a second release published at the same address, first half copied, then whole. In
+// Chromium, which tells the most, also: the site is installable, its manifest and icons as
+// written, the one-file page served beside it registers no worker, and, from the browser's
+// network log of every request and who made it, the site asked its host for its own files
+// alone, and nothing of anyone else.
+//   node site_test.js ENGINE SITE_ZIP NODE_MODULES TRANSCRIPTS ONE_FILE_PAGE
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -25,7 +27,8 @@ const {
   typeLines,
 } = require('./page_session');
 
-const [siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
+const [engine, siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
+const chromium = engine === 'chromium';
 const LIMIT = { timeout: 240000 };
 // Where the site is published: a folder deep in the host, its name not plain ASCII. The host's
 // address (http://localhost, which browsers treat as secure) gets its port once it listens.
@@ -108,7 +111,7 @@ before(async () => {
   ORIGIN = `http://localhost:${server.address().port}`;
   SITE_URL = new URL(SITE_PATH, ORIGIN).href;
   ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
-  browser = await openBrowser('chromium', nodeModules, { netLog });
+  browser = await openBrowser(engine, nodeModules, chromium ? { netLog } : {});
 });
 after(async () => {
   if (browser) await browser.close();
@@ -138,14 +141,15 @@ const digests = (folder) =>
       .map((file) => [file, sha256(path.join(folder, file))]),
   );
 
+// The host stops answering; Chromium also takes the page offline, as a phone without a signal.
 async function cutNetwork(cut) {
   host.online = !cut;
-  await page.puppeteer.setOfflineMode(cut);
+  if (chromium) await page.puppeteer.setOfflineMode(cut);
 }
 
-// Reloads the page and types the typical session, which must give its screen exactly.
-async function reloadAndTypeTypicalSession() {
-  await page.puppeteer.reload();
+// Opens the site again and types the typical session, which must give its screen exactly.
+async function reopenAndTypeTypicalSession() {
+  await page.goto(SITE_URL);
   await waitForLine(page);
   const echoes = await typeLines(page, inputLines(recorded(transcripts, 'typical', 'in')));
   await waitForEnd(page);
@@ -168,7 +172,7 @@ test('the download unpacks as one folder, acpower/, holding the site', () => {
   ]);
 });
 
-test('opened once, the site is installable and keeps itself', LIMIT, async () => {
+test('opened once, the site keeps itself', LIMIT, async () => {
   page = await browser.newPage(SITE_URL, 1280, 800, (opening) =>
     opening.evaluateOnNewDocument(() => {
       window.policyBreaches = [];
@@ -180,79 +184,83 @@ test('opened once, the site is installable and keeps itself', LIMIT, async () =>
   await waitForLine(page);
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
   assert.deepStrictEqual(await keptFiles((await keptReleases())[0]), digests(releaseA));
-
-  const cdp = await page.puppeteer.createCDPSession();
-  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-  assert.deepStrictEqual(installabilityErrors, []);
-  const manifest = await cdp.send('Page.getAppManifest');
-  assert.strictEqual(manifest.url, `${SITE_URL}manifest.webmanifest`);
-  assert.deepStrictEqual(manifest.errors, []);
-  assert.strictEqual(manifest.parsed.scope, SITE_URL);
-  const read = JSON.parse(manifest.data);
-  const { name, short_name: shortName, lang, display } = read;
-  assert.deepStrictEqual(
-    { name, shortName, lang, display, start: new URL(read.start_url, manifest.url).href },
-    {
-      name: TITLE,
-      shortName: 'Кондиционер',
-      lang: 'ru',
-      display: 'standalone',
-      start: SITE_URL + 'index.html',
-    },
-  );
-
-  // What iOS, which may not read the manifest, takes from the page instead.
-  assert.deepStrictEqual(
-    await page.evaluate(() => {
-      const meta = (name) => document.querySelector(`meta[name=${name}]`).content;
-      return { shortName: meta('apple-mobile-web-app-title'), colour: meta('theme-color') };
-    }),
-    { shortName: read.short_name, colour: read.theme_color },
-  );
-
-  // Each icon as the browser draws it: its size, and whether its corner is see-through (an
-  // icon shown as it is, its tile's corners rounded) or filled (one that a launcher, or iOS,
-  // cuts into its own shape).
-  const appleIcon = await page.evaluate(
-    () => document.querySelector('link[rel=apple-touch-icon]').href,
-  );
-  const drawn = await page.evaluate(
-    async (urls) => {
-      const drawings = [];
-      for (const url of urls) {
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.naturalWidth;
-        canvas.height = image.naturalHeight;
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const corner = context.getImageData(0, 0, 1, 1).data[3] === 255 ? 'filled' : 'clear';
-        drawings.push(`${image.naturalWidth}x${image.naturalHeight}, corner ${corner}`);
-      }
-      return drawings;
-    },
-    [...read.icons.map((icon) => new URL(icon.src, manifest.url).href), appleIcon],
-  );
-  assert.deepStrictEqual(
-    [...read.icons.map((icon) => `${icon.purpose} ${icon.sizes}`), 'apple-touch-icon'].map(
-      (icon, at) => `${icon}: drawn ${drawn[at]}`,
-    ),
-    [
-      'any 192x192: drawn 192x192, corner clear',
-      'any 512x512: drawn 512x512, corner clear',
-      'maskable 512x512: drawn 512x512, corner filled',
-      'apple-touch-icon: drawn 180x180, corner filled',
-    ],
-  );
-  assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), []);
-  assert.deepStrictEqual(page.errors(), []);
+  assert.deepStrictEqual(await page.errors(), []);
 });
+
+if (chromium) {
+  test('Chromium finds the site installable, its manifest and icons as written', async () => {
+    const cdp = await page.puppeteer.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepStrictEqual(installabilityErrors, []);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.strictEqual(manifest.url, `${SITE_URL}manifest.webmanifest`);
+    assert.deepStrictEqual(manifest.errors, []);
+    assert.strictEqual(manifest.parsed.scope, SITE_URL);
+    const read = JSON.parse(manifest.data);
+    const { name, short_name: shortName, lang, display } = read;
+    assert.deepStrictEqual(
+      { name, shortName, lang, display, start: new URL(read.start_url, manifest.url).href },
+      {
+        name: TITLE,
+        shortName: 'Кондиционер',
+        lang: 'ru',
+        display: 'standalone',
+        start: SITE_URL + 'index.html',
+      },
+    );
+
+    // What iOS, which may not read the manifest, takes from the page instead.
+    assert.deepStrictEqual(
+      await page.evaluate(() => {
+        const meta = (name) => document.querySelector(`meta[name=${name}]`).content;
+        return { shortName: meta('apple-mobile-web-app-title'), colour: meta('theme-color') };
+      }),
+      { shortName: read.short_name, colour: read.theme_color },
+    );
+
+    // Each icon as the browser draws it: its size, and whether its corner is see-through (an
+    // icon shown as it is, its tile's corners rounded) or filled (one that a launcher, or iOS,
+    // cuts into its own shape).
+    const appleIcon = await page.evaluate(
+      () => document.querySelector('link[rel=apple-touch-icon]').href,
+    );
+    const drawn = await page.evaluate(
+      async (urls) => {
+        const drawings = [];
+        for (const url of urls) {
+          const image = new Image();
+          image.src = url;
+          await image.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = image.naturalWidth;
+          canvas.height = image.naturalHeight;
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const corner = context.getImageData(0, 0, 1, 1).data[3] === 255 ? 'filled' : 'clear';
+          drawings.push(`${image.naturalWidth}x${image.naturalHeight}, corner ${corner}`);
+        }
+        return drawings;
+      },
+      [...read.icons.map((icon) => new URL(icon.src, manifest.url).href), appleIcon],
+    );
+    assert.deepStrictEqual(
+      [...read.icons.map((icon) => `${icon.purpose} ${icon.sizes}`), 'apple-touch-icon'].map(
+        (icon, at) => `${icon}: drawn ${drawn[at]}`,
+      ),
+      [
+        'any 192x192: drawn 192x192, corner clear',
+        'any 512x512: drawn 512x512, corner clear',
+        'maskable 512x512: drawn 512x512, corner filled',
+        'apple-touch-icon: drawn 180x180, corner filled',
+      ],
+    );
+    assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), []);
+  });
+}
 
 test('with the network cut, the site opens again and runs the typical session', LIMIT, async () => {
   await cutNetwork(true);
-  await reloadAndTypeTypicalSession();
+  await reopenAndTypeTypicalSession();
   assert.strictEqual(await page.evaluate(() => document.title), TITLE);
   await cutNetwork(false);
 });
@@ -278,7 +286,7 @@ test('a second release copied halfway is not taken: the first stays whole', LIMI
   assert.deepStrictEqual(await keptReleases(), [first]);
   assert.deepStrictEqual(await keptFiles(first), digests(releaseA));
   await cutNetwork(true);
-  await reloadAndTypeTypicalSession();
+  await reopenAndTypeTypicalSession();
   assert.strictEqual(await page.evaluate(() => document.title), TITLE);
   await cutNetwork(false);
 });
@@ -286,7 +294,7 @@ test('a second release copied halfway is not taken: the first stays whole', LIMI
 test('the second release, whole, replaces the first on the next visit', LIMIT, async () => {
   const [first] = await keptReleases();
   host.site = releaseB;
-  await page.puppeteer.goto(SITE_URL);
+  await page.goto(SITE_URL);
   await page.waitFor(async (earlier) => {
     const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
     const active = (await navigator.serviceWorker.getRegistration()).active;
@@ -295,68 +303,71 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   const [second] = await keptReleases();
   assert.deepStrictEqual(await keptFiles(second), digests(releaseB));
   await cutNetwork(true);
-  await reloadAndTypeTypicalSession();
+  await reopenAndTypeTypicalSession();
   assert.strictEqual(await page.evaluate(() => document.title), TITLE_B);
   await cutNetwork(false);
-  assert.deepStrictEqual(page.errors(), []);
+  assert.deepStrictEqual(await page.errors(), []);
 });
 
-test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
-  // Every worker the page registers is recorded, until its handlers of the load event have run.
-  const download = await browser.newPage(ONE_FILE_URL, 1280, 800, (opening) =>
-    opening.evaluateOnNewDocument(() => {
-      window.registered = [];
-      const container = navigator.serviceWorker;
-      const register = container.register.bind(container);
-      container.register = (script, ...options) => {
-        window.registered.push(String(script));
-        return register(script, ...options);
-      };
-      window.addEventListener('load', () => setTimeout(() => (window.loaded = true)));
-    }),
-  );
-  await waitForLine(download);
-  await download.waitFor(() => window.loaded);
-  assert.deepStrictEqual(await download.evaluate(() => window.registered), []);
-  assert.strictEqual(
-    await download.evaluate(() => document.querySelector('link[rel=manifest]')),
-    null,
-  );
-  await download.close();
-});
+// What the page itself does, and what the browser logs: Chromium's alone.
+if (chromium) {
+  test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
+    // Every worker the page registers is recorded, until its handlers of the load event have run.
+    const download = await browser.newPage(ONE_FILE_URL, 1280, 800, (opening) =>
+      opening.evaluateOnNewDocument(() => {
+        window.registered = [];
+        const container = navigator.serviceWorker;
+        const register = container.register.bind(container);
+        container.register = (script, ...options) => {
+          window.registered.push(String(script));
+          return register(script, ...options);
+        };
+        window.addEventListener('load', () => setTimeout(() => (window.loaded = true)));
+      }),
+    );
+    await waitForLine(download);
+    await download.waitFor(() => window.loaded);
+    assert.deepStrictEqual(await download.evaluate(() => window.registered), []);
+    assert.strictEqual(
+      await download.evaluate(() => document.querySelector('link[rel=manifest]')),
+      null,
+    );
+    await download.close();
+  });
 
-test('the site asked its host for its own files alone, and nothing else', async () => {
-  await browser.close(); // which completes its network log
-  browser = null;
-  const log = JSON.parse(fs.readFileSync(netLog, 'utf8'));
-  const START = log.constants.logEventTypes.URL_REQUEST_START_JOB;
-  const requests = log.events
-    .filter((event) => event.type === START && event.params && event.params.url)
-    .map(({ params }) => ({ ...params, url: new URL(params.url) }));
-  const own = new Set([
-    SITE_URL,
-    ONE_FILE_URL,
-    ...filesOf(releaseA).map((file) => SITE_URL + file),
-  ]);
-  // Everything asked of the host: the site's files, each with GET. The tests' own visits are
-  // among them.
-  const ofHost = requests.filter(({ url }) => url.origin === ORIGIN);
-  assert.deepStrictEqual(
-    ofHost
-      .filter(({ url, method }) => !own.has(url.href) || method !== 'GET')
-      .map(({ url, method }) => `${method} ${url.href}`),
-    [],
-  );
-  assert.ok(
-    ofHost.some(({ url }) => url.href === SITE_URL + WORKER),
-    'the worker was asked for',
-  );
-  // What a page or a worker asked for: of the host alone. The rest of the log is the
-  // browser's own, made by no page (its updates, its account): "not an origin".
-  assert.deepStrictEqual(
-    requests
-      .filter(({ initiator, url }) => initiator !== 'not an origin' && url.origin !== ORIGIN)
-      .map(({ initiator, url }) => `${initiator} asked for ${url.href}`),
-    [],
-  );
-});
+  test('the site asked its host for its own files alone, and nothing else', async () => {
+    await browser.close(); // which completes its network log
+    browser = null;
+    const log = JSON.parse(fs.readFileSync(netLog, 'utf8'));
+    const START = log.constants.logEventTypes.URL_REQUEST_START_JOB;
+    const requests = log.events
+      .filter((event) => event.type === START && event.params && event.params.url)
+      .map(({ params }) => ({ ...params, url: new URL(params.url) }));
+    const own = new Set([
+      SITE_URL,
+      ONE_FILE_URL,
+      ...filesOf(releaseA).map((file) => SITE_URL + file),
+    ]);
+    // Everything asked of the host: the site's files, each with GET. The tests' own visits are
+    // among them.
+    const ofHost = requests.filter(({ url }) => url.origin === ORIGIN);
+    assert.deepStrictEqual(
+      ofHost
+        .filter(({ url, method }) => !own.has(url.href) || method !== 'GET')
+        .map(({ url, method }) => `${method} ${url.href}`),
+      [],
+    );
+    assert.ok(
+      ofHost.some(({ url }) => url.href === SITE_URL + WORKER),
+      'the worker was asked for',
+    );
+    // What a page or a worker asked for: of the host alone. The rest of the log is the
+    // browser's own, made by no page (its updates, its account): "not an origin".
+    assert.deepStrictEqual(
+      requests
+        .filter(({ initiator, url }) => initiator !== 'not an origin' && url.origin !== ORIGIN)
+        .map(({ initiator, url }) => `${initiator} asked for ${url.href}`),
+      [],
+    );
+  });
+}

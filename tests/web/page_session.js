@@ -66,6 +66,17 @@ function screenAtEnd(output, echoes, ending = FINISHED) {
   return `${lines}\n\n${ending}`;
 }
 
+// Has puppeteer's page, before it opens, record every breach of the page's security policy,
+// which policyBreaches(page) then gives.
+const recordPolicyBreaches = (opening) =>
+  opening.evaluateOnNewDocument(() => {
+    window.policyBreaches = [];
+    document.addEventListener('securitypolicyviolation', (event) =>
+      window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`),
+    );
+  });
+const policyBreaches = (page) => page.evaluate(() => window.policyBreaches);
+
 const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
 const waitForLine = (page) => page.waitFor(() => window.acpowerPage.waitingForLine);
 const waitForEnd = (page) => page.waitFor(() => window.acpowerPage.finished);
@@ -127,6 +138,8 @@ module.exports = {
   FINISHED,
   recorded,
   inputLines,
+  recordPolicyBreaches,
+  policyBreaches,
   screenText,
   screenAtEnd,
   outputSoFar,

@@ -19,6 +19,8 @@ const {
   TERMINAL_INPUT,
   pageTests,
   inputLines,
+  recordPolicyBreaches,
+  policyBreaches,
   screenText,
   screenAtEnd,
   outputSoFar,
@@ -42,16 +44,11 @@ async function openPage(width = 1280, height = 800, url = pageUrl) {
     opening.on('request', (request) => {
       if (request.url() !== url) requests.push(request.url());
     });
-    await opening.evaluateOnNewDocument(() => {
-      window.policyBreaches = [];
-      document.addEventListener('securitypolicyviolation', (event) =>
-        window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`),
-      );
-    });
+    await recordPolicyBreaches(opening);
   });
   page.checkQuiet = async () => {
     assert.deepStrictEqual(requests, [], 'network requests');
-    assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), [], 'policy');
+    assert.deepStrictEqual(await policyBreaches(page), [], 'policy');
     assert.deepStrictEqual(page.errors(), [], 'script errors');
   };
   return page;

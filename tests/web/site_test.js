@@ -20,6 +20,8 @@ const openBrowser = require('../../web/browsers');
 const {
   recorded,
   inputLines,
+  recordPolicyBreaches,
+  policyBreaches,
   screenText,
   screenAtEnd,
   waitForLine,
@@ -147,8 +149,10 @@ async function cutNetwork(cut) {
   if (chromium) await page.puppeteer.setOfflineMode(cut);
 }
 
-// Opens the site again and types the typical session, which must give its screen exactly.
-async function reopenAndTypeTypicalSession() {
+// With the network cut, opens the site again and types the typical session, which must give its
+// screen exactly, in the release whose page has `title`; then the network is back.
+async function runOffline(title) {
+  await cutNetwork(true);
   await page.goto(SITE_URL);
   await waitForLine(page);
   const echoes = await typeLines(page, inputLines(recorded(transcripts, 'typical', 'in')));
@@ -157,6 +161,8 @@ async function reopenAndTypeTypicalSession() {
     await screenText(page),
     screenAtEnd(recorded(transcripts, 'typical', 'out'), echoes),
   );
+  assert.strictEqual(await page.evaluate(() => document.title), title);
+  await cutNetwork(false);
 }
 
 test('the download unpacks as one folder, acpower/, holding the site', () => {
@@ -173,14 +179,7 @@ test('the download unpacks as one folder, acpower/, holding the site', () => {
 });
 
 test('opened once, the site keeps itself', LIMIT, async () => {
-  page = await browser.newPage(SITE_URL, 1280, 800, (opening) =>
-    opening.evaluateOnNewDocument(() => {
-      window.policyBreaches = [];
-      document.addEventListener('securitypolicyviolation', (event) =>
-        window.policyBreaches.push(`${event.violatedDirective} ${event.blockedURI}`),
-      );
-    }),
-  );
+  page = await browser.newPage(SITE_URL, 1280, 800, recordPolicyBreaches);
   await waitForLine(page);
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
   assert.deepStrictEqual(await keptFiles((await keptReleases())[0]), digests(releaseA));
@@ -254,15 +253,12 @@ if (chromium) {
         'apple-touch-icon: drawn 180x180, corner filled',
       ],
     );
-    assert.deepStrictEqual(await page.evaluate(() => window.policyBreaches), []);
+    assert.deepStrictEqual(await policyBreaches(page), []);
   });
 }
 
 test('with the network cut, the site opens again and runs the typical session', LIMIT, async () => {
-  await cutNetwork(true);
-  await reopenAndTypeTypicalSession();
-  assert.strictEqual(await page.evaluate(() => document.title), TITLE);
-  await cutNetwork(false);
+  await runOffline(TITLE);
 });
 
 test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
@@ -285,10 +281,7 @@ test('a second release copied halfway is not taken: the first stays whole', LIMI
   assert.strictEqual(state, 'redundant');
   assert.deepStrictEqual(await keptReleases(), [first]);
   assert.deepStrictEqual(await keptFiles(first), digests(releaseA));
-  await cutNetwork(true);
-  await reopenAndTypeTypicalSession();
-  assert.strictEqual(await page.evaluate(() => document.title), TITLE);
-  await cutNetwork(false);
+  await runOffline(TITLE);
 });
 
 test('the second release, whole, replaces the first on the next visit', LIMIT, async () => {
@@ -302,10 +295,7 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   }, first);
   const [second] = await keptReleases();
   assert.deepStrictEqual(await keptFiles(second), digests(releaseB));
-  await cutNetwork(true);
-  await reopenAndTypeTypicalSession();
-  assert.strictEqual(await page.evaluate(() => document.title), TITLE_B);
-  await cutNetwork(false);
+  await runOffline(TITLE_B);
   assert.deepStrictEqual(await page.errors(), []);
 });
 

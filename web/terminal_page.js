@@ -226,25 +226,38 @@
 
   // In screen-reader mode xterm.js takes typed text from key presses alone, and leaves out
   // text that reaches its input field without one: what handwriting or voice input types with
-  // a mouse in use. That text is taken here; text xterm.js has already sent for the key just
-  // pressed is not taken twice.
-  let sentForKey = false;
+  // a mouse in use. That text is taken here, and so is the text of an input method's key (key
+  // code 229), which xterm.js would otherwise read back from its field once the key has been
+  // handled, so that each piece comes once whatever keys come before or after it. Text
+  // xterm.js has sent for the key being pressed is not taken twice; the key ends when it is
+  // released or the field loses the focus.
+  let key = null; // the key being pressed, and whether xterm.js has sent text for it
   terminal.onData(() => {
-    sentForKey = true;
+    if (key) key.sent = true;
   });
   // Before xterm.js sees the key: its own listener is on the input field itself.
   terminal.element.addEventListener(
     'keydown',
-    () => {
-      sentForKey = false;
+    (event) => {
+      if (event.keyCode === 229) {
+        event.stopPropagation();
+        key = null;
+      } else {
+        key = { sent: false };
+      }
     },
     true,
   );
+  const keyEnded = () => {
+    key = null;
+  };
+  terminal.element.addEventListener('keyup', keyEnded, true);
+  terminal.textarea.addEventListener('blur', keyEnded);
   terminal.textarea.addEventListener('input', (event) => {
+    const sentForKey = key !== null && key.sent;
     if (event.inputType === 'insertText' && event.data && !event.isComposing && !sentForKey) {
       received(event.data);
     }
-    sentForKey = false;
   });
   restartButton.addEventListener('click', start);
 

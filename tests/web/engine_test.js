@@ -1,6 +1,7 @@
 // The page in one browser engine, opened from disk as a user opens the download: the typical
-// session typed key by key and pasted, a Cyrillic letter erased, the input ended halfway, the
-// run stopped and started again. Every engine must give the same screen.
+// session typed key by key, pasted and typed by input methods, a Cyrillic letter erased, the
+// input ended halfway, the run stopped and started again. Every engine must give the same
+// screen.
 //   node engine_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS   (ENGINE: chromium, firefox, webkit)
 'use strict';
 
@@ -18,6 +19,7 @@ const {
   waitForEnd,
   typeLines,
   pasteTypicalSession,
+  TERMINAL_INPUT,
 } = require('./page_session');
 
 const [engine, ...files] = process.argv.slice(2);
@@ -53,6 +55,60 @@ test(`${engine}: the typical session pasted at once gives the same`, LIMIT, asyn
   await pasteTypicalSession(page, transcripts);
   await closeQuietly(page);
 });
+
+// What an input method does in the terminal's input field, made by the page's script alike in
+// every engine: text inserted into the field (its input events, and no key press), and the key
+// of an on-screen keyboard or input method around it (key code 229, "Unidentified").
+function inputMethod(page, steps) {
+  return page.evaluate(
+    (field, todo) => {
+      const target = document.querySelector(field);
+      target.focus();
+      const key = (type) =>
+        target.dispatchEvent(
+          new KeyboardEvent(type, {
+            key: 'Unidentified',
+            keyCode: 229,
+            bubbles: true,
+            cancelable: true,
+          }),
+        );
+      for (const { text, withKey } of todo) {
+        if (withKey) key('keydown');
+        document.execCommand('insertText', false, text);
+        if (withKey) key('keyup');
+      }
+    },
+    TERMINAL_INPUT,
+    steps,
+  );
+}
+
+// Each way types one answer (without its newline) and sends it with the Enter key.
+const INPUT_METHODS = [
+  ['voice or handwriting: the whole answer inserted, no key', (answer) => [{ text: answer }]],
+  [
+    "an input method's keys: a character at a time, each with key code 229",
+    (answer) => [...answer].map((text) => ({ text, withKey: true })),
+  ],
+  [
+    'both, one after the other',
+    (answer) => [{ text: answer.slice(0, 1), withKey: true }, { text: answer.slice(1) }],
+  ],
+];
+
+for (const [way, steps] of INPUT_METHODS) {
+  test(`${engine}: the typical session typed by input methods (${way})`, LIMIT, async () => {
+    const page = await openPage();
+    const echoes = await typeLines(page, inputLines(TYPICAL_IN), async (typing, line) => {
+      await inputMethod(typing, steps(line.replace(/\n$/, '')));
+      await typing.press('Enter');
+    });
+    await waitForEnd(page);
+    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
+    await closeQuietly(page);
+  });
+}
 
 test(`${engine}: Backspace erases a typed Cyrillic letter whole`, LIMIT, async () => {
   const page = await openPage();

@@ -18,6 +18,7 @@ const {
   waitForLine,
   waitForEnd,
   typeLines,
+  typeTypicalSession,
   pasteTypicalSession,
   TERMINAL_INPUT,
 } = require('./page_session');
@@ -43,9 +44,7 @@ test(
   LIMIT,
   async () => {
     const page = await openPage();
-    const echoes = await typeLines(page, inputLines(TYPICAL_IN));
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
+    await typeTypicalSession(page, transcripts);
     await closeQuietly(page);
   },
 );
@@ -100,12 +99,10 @@ const INPUT_METHODS = [
 for (const [way, steps] of INPUT_METHODS) {
   test(`${engine}: the typical session typed by input methods (${way})`, LIMIT, async () => {
     const page = await openPage();
-    const echoes = await typeLines(page, inputLines(TYPICAL_IN), async (typing, line) => {
+    await typeTypicalSession(page, transcripts, async (typing, line) => {
       await inputMethod(typing, steps(line.replace(/\n$/, '')));
       await typing.press('Enter');
     });
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     await closeQuietly(page);
   });
 }

@@ -98,6 +98,21 @@ async function typeOnTerminal(page, line) {
   if (line.endsWith('\n')) await page.press('Enter');
 }
 
+// Types the typical session, each line when the program asks for it (see typeLines), and checks
+// the screen once the run has ended.
+async function typeTypicalSession(page, transcripts, typeLine = typeOnTerminal) {
+  const echoes = await typeLines(
+    page,
+    inputLines(recorded(transcripts, 'typical', 'in')),
+    typeLine,
+  );
+  await waitForEnd(page);
+  assert.strictEqual(
+    await screenText(page),
+    screenAtEnd(recorded(transcripts, 'typical', 'out'), echoes),
+  );
+}
+
 // Pastes the whole typical session at the prompt the program waits at, and checks the screen
 // once the run has ended.
 async function pasteTypicalSession(page, transcripts, what = '') {
@@ -146,5 +161,6 @@ module.exports = {
   waitForLine,
   waitForEnd,
   typeLines,
+  typeTypicalSession,
   pasteTypicalSession,
 };

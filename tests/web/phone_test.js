@@ -19,6 +19,7 @@ const {
   waitForLine,
   waitForEnd,
   typeLines,
+  typeTypicalSession,
 } = require('./page_session');
 
 const tests = pageTests('chromium', process.argv.slice(2));
@@ -175,11 +176,9 @@ test('on a phone, the answers are typed into a text field made for them', LIMIT,
 for (const [keyboard, typeAnswer] of KEYBOARDS) {
   test(`the typical session typed on a phone: ${keyboard}`, LIMIT, async () => {
     const page = await openPhonePage();
-    const echoes = await typeLines(page, inputLines(TYPICAL_IN), (typing, line) =>
+    await typeTypicalSession(page, tests.transcripts, (typing, line) =>
       typeAnswer(typing, line.replace(/\n$/, '')),
     );
-    await waitForEnd(page);
-    assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
     assert.deepStrictEqual(await page.errors(), []);
     await page.close();
   });

@@ -18,15 +18,10 @@ const os = require('node:os');
 const path = require('node:path');
 const openBrowser = require('../../web/browsers');
 const {
-  recorded,
-  inputLines,
   recordPolicyBreaches,
   policyBreaches,
-  screenText,
-  screenAtEnd,
   waitForLine,
-  waitForEnd,
-  typeLines,
+  typeTypicalSession,
 } = require('./page_session');
 
 const [engine, siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
@@ -155,12 +150,7 @@ async function runOffline(title) {
   await cutNetwork(true);
   await page.goto(SITE_URL);
   await waitForLine(page);
-  const echoes = await typeLines(page, inputLines(recorded(transcripts, 'typical', 'in')));
-  await waitForEnd(page);
-  assert.strictEqual(
-    await screenText(page),
-    screenAtEnd(recorded(transcripts, 'typical', 'out'), echoes),
-  );
+  await typeTypicalSession(page, transcripts);
   assert.strictEqual(await page.evaluate(() => document.title), title);
   await cutNetwork(false);
 }

@@ -55,13 +55,15 @@ test(`${engine}: the typical session pasted at once gives the same`, LIMIT, asyn
   await closeQuietly(page);
 });
 
-// What an input method does in the terminal's input field, made by the page's script alike in
-// every engine: text inserted into the field (its input events, and no key press), and the key
-// of an on-screen keyboard or input method around it (key code 229, "Unidentified").
-function inputMethod(page, steps) {
+// What an input method does in a text field, made by the page's script alike in every engine:
+// text inserted into the field or deleted from it (the field's input events, and no key press),
+// the word typed so far replaced (autocorrect), and the key of an on-screen keyboard or input
+// method around a step (key code 229, "Unidentified"). Steps: { insert: TEXT }, { erase: true }
+// or { replace: TEXT }, each with `withKey` if a key comes with it.
+function inputMethod(page, field, steps) {
   return page.evaluate(
-    (field, todo) => {
-      const target = document.querySelector(field);
+    (selector, todo) => {
+      const target = document.querySelector(selector);
       target.focus();
       const key = (type) =>
         target.dispatchEvent(
@@ -72,39 +74,86 @@ function inputMethod(page, steps) {
             cancelable: true,
           }),
         );
-      for (const { text, withKey } of todo) {
+      for (const { insert, erase, replace, withKey } of todo) {
         if (withKey) key('keydown');
-        document.execCommand('insertText', false, text);
+        if (replace !== undefined) target.select();
+        if (erase) document.execCommand('delete');
+        else document.execCommand('insertText', false, insert ?? replace);
         if (withKey) key('keyup');
       }
     },
-    TERMINAL_INPUT,
+    field,
     steps,
   );
 }
 
-// Each way types one answer (without its newline) and sends it with the Enter key.
-const INPUT_METHODS = [
-  ['voice or handwriting: the whole answer inserted, no key', (answer) => [{ text: answer }]],
+// Each way types one answer (without its newline); the Enter key sends it.
+const VOICE = [
+  'voice or handwriting: the whole answer inserted, no key',
+  (answer) => [{ insert: answer }],
+];
+const KEYS = [
+  "an input method's keys: a character at a time, each with key code 229",
+  (answer) => [...answer].map((insert) => ({ insert, withKey: true })),
+];
+const WHERE = [
+  // The mouse-and-keyboard page: the terminal takes the text itself.
   [
-    "an input method's keys: a character at a time, each with key code 229",
-    (answer) => [...answer].map((text) => ({ text, withKey: true })),
+    'the terminal',
+    TERMINAL_INPUT,
+    () => {},
+    [
+      VOICE,
+      KEYS,
+      [
+        'both, one after the other',
+        (answer) => [{ insert: answer.slice(0, 1), withKey: true }, { insert: answer.slice(1) }],
+      ],
+    ],
   ],
+  // On a touch screen the answers go through a field below the terminal. No engine but
+  // Chromium can be made a touch screen here (the phone's tests), so the field is shown as the
+  // page shows it on one.
   [
-    'both, one after the other',
-    (answer) => [{ text: answer.slice(0, 1), withKey: true }, { text: answer.slice(1) }],
+    'the answer field',
+    '#answer',
+    () => {
+      document.getElementById('line').hidden = false;
+    },
+    [
+      VOICE,
+      KEYS,
+      [
+        'autocorrect replacing the word typed',
+        (answer) => [
+          ...[...`${answer}ь`].map((insert) => ({ insert, withKey: true })),
+          { replace: answer },
+        ],
+      ],
+      [
+        'a word picked from the suggestions after erasing',
+        (answer) => [
+          ...[...`ы${answer}`].map((insert) => ({ insert, withKey: true })),
+          ...[...`ы${answer}`].map(() => ({ erase: true, withKey: true })),
+          { insert: answer },
+        ],
+      ],
+    ],
   ],
 ];
 
-for (const [way, steps] of INPUT_METHODS) {
-  test(`${engine}: the typical session typed by input methods (${way})`, LIMIT, async () => {
-    const page = await openPage();
-    await typeTypicalSession(page, transcripts, async (typing, line) => {
-      await inputMethod(typing, steps(line.replace(/\n$/, '')));
-      await typing.press('Enter');
+for (const [where, field, prepare, ways] of WHERE) {
+  for (const [way, steps] of ways) {
+    test(`${engine}: the typical session typed into ${where} by ${way}`, LIMIT, async () => {
+      const page = await openPage();
+      await page.evaluate(prepare);
+      await typeTypicalSession(page, transcripts, async (typing, line) => {
+        await inputMethod(typing, field, steps(line.replace(/\n$/, '')));
+        await typing.press('Enter');
+      });
+      await closeQuietly(page);
     });
-    await closeQuietly(page);
-  });
+  }
 }
 
 test(`${engine}: Backspace erases a typed Cyrillic letter whole`, LIMIT, async () => {

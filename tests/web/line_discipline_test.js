@@ -6,34 +6,42 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const LineDiscipline = require(require('node:path').resolve(process.argv[2]));
 
-// A discipline fed `keys` (pieces as the terminal gives them); the program then reads until
-// the input ends or nothing more is there.
-async function typed(keys) {
-  let echo = '';
+// A discipline fed `keys` (pieces as the terminal gives them); the program then reads, `capacity`
+// bytes at a time, until the input ends or nothing more is there. Each piece must be echoed in
+// one piece, if at all.
+async function typed(keys, capacity = 4096) {
+  const echoes = [];
+  let lines = '';
   let interrupted = false;
   const discipline = new LineDiscipline({
-    echo: (text) => {
-      echo += text;
+    echo: (text) => echoes.push(text),
+    lineDone: (text) => {
+      lines += text;
     },
     interrupt: () => {
       interrupted = true;
     },
   });
-  for (const piece of keys) discipline.receive(piece);
+  for (const piece of keys) {
+    const before = echoes.length;
+    discipline.receive(piece);
+    assert.ok(echoes.length - before <= 1, `${JSON.stringify(piece)} echoed in pieces`);
+  }
   const reads = [];
   for (;;) {
-    const pending = discipline.read(4096);
+    const pending = discipline.read(capacity);
     if (discipline.programWaiting) break; // nothing typed is left to read
     const bytes = await pending;
     reads.push(Buffer.from(bytes).toString('utf8'));
     if (bytes.length === 0) break;
   }
-  return { reads, echo, interrupted };
+  return { reads, echo: echoes.join(''), lines, interrupted };
 }
 
 const CASES = [
   // [what, keys, reads, echo]
   ['a line sent with Enter', ['2', '\r'], ['2\n'], '2\r\n'],
+  ['a line ended by a line feed, as Enter', ['7\n'], ['7\n'], '7\r\n'],
   [
     'Backspace takes back a whole Cyrillic letter',
     ['д', 'а', '\x7f', '\r'],
@@ -42,6 +50,7 @@ const CASES = [
   ],
   ['and a character beyond 16 bits', ['5😀', '\x7f', '\r'], ['5\n'], '5😀\b \b\r\n'],
   ['Backspace on an empty line does nothing', ['\x7f', '\b', '7', '\r'], ['7\n'], '7\r\n'],
+  ['Ctrl+H is Backspace too', ['12', '\b', '\r'], ['1\n'], '12\b \b\r\n'],
   ['Ctrl+U erases the line', ['12', '\x15', '3\r'], ['3\n'], '12\b \b\b \b3\r\n'],
   ['Ctrl+D on an empty line ends the input', ['\x04'], [''], ''],
   ['Ctrl+D on a typed line sends it without a newline', ['12', '\x04', '\x04'], ['12', ''], '12'],
@@ -59,7 +68,7 @@ const CASES = [
   ],
   [
     'keys with escape sequences are left out',
-    ['\x1b[A', '4', '\x1b[1;5D', '\x1bOP', '\x1b', '2\r'],
+    ['\x1b[A', '4', '\x1b[1;5D', '\x1bOP', '\x1b', '2\r', '\x1bx', '\x1b[ q'],
     ['42\n'],
     '42\r\n',
   ],
@@ -73,6 +82,14 @@ const CASES = [
     '5\r\n',
   ],
   ['the characters around the controls are', ['\x7e\xa0\u00ff\r'], ['~\xa0ÿ\n'], '~\xa0ÿ\r\n'],
+  // Pasted from a web page, "25" can hold a zero-width space that no one sees.
+  [
+    'format characters are not typed',
+    ['2\u200b5\ufeff\u00ad\u2060\u202e\u061c', '\r'],
+    ['25\n'],
+    '25\r\n',
+  ],
+  ['a paste is echoed in one piece', ['1.5\r1\x7f2\r\x15'], ['1.5\n', '2\n'], '1.5\r\n1\b \b2\r\n'],
 ];
 
 test('what is read and echoed for what is typed', async (t) => {
@@ -93,6 +110,7 @@ test("a text field's line keeps its text and loses its control characters", () =
     ['\x1b[2J\x9b2J\x7f\x03\x04', '[2J2J'],
     ['да 😀', 'да 😀'],
     ['\ud800x\udfff', 'x'],
+    ['2\u200b5\u00ad', '25'],
     ['', ''],
   ];
   for (const [text, kept] of cases) assert.strictEqual(LineDiscipline.printable(text), kept, text);
@@ -108,6 +126,70 @@ test('a line longer than a read is handed over in parts, none lost', async () =>
     parts.map((part) => part.length),
     [2, 2, 2, 1],
   );
+});
+
+test('a line exactly as long as a read is handed over whole, and the next read waits', async () => {
+  const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
+  discipline.receive('абв\r');
+  assert.deepStrictEqual(Buffer.from(await discipline.read(7)), Buffer.from('абв\n'));
+  const next = discipline.read(7);
+  assert.strictEqual(discipline.programWaiting, true, 'an empty read would end the input');
+  discipline.receive('1\r');
+  assert.deepStrictEqual(Buffer.from(await next), Buffer.from('1\n'));
+});
+
+test('a line holds at most 4096 bytes with its newline; what is typed beyond is dropped', async () => {
+  const MAX = LineDiscipline.MAX_LINE;
+  assert.strictEqual(MAX, 4096);
+  const cases = [
+    // [what, keys, the line read]
+    ['a line that just fits', ['x'.repeat(MAX - 1), '\r'], `${'x'.repeat(MAX - 1)}\n`],
+    ['one byte more', ['x'.repeat(MAX), '\r'], `${'x'.repeat(MAX - 1)}\n`],
+    ['typed in pieces', ['x'.repeat(MAX - 2), 'yz', 'w\r'], `${'x'.repeat(MAX - 2)}y\n`],
+    // A letter of two bytes that would end one byte past the end is dropped whole.
+    ['Cyrillic letters', ['д'.repeat(MAX / 2 + 1), '\r'], `${'д'.repeat(MAX / 2 - 1)}\n`],
+    ['letters of three bytes', ['€'.repeat(2000), '\r'], `${'€'.repeat((MAX - 1) / 3)}\n`],
+    ['a character of four bytes', ['x'.repeat(MAX - 4), '😀😀\r'], `${'x'.repeat(MAX - 4)}\n`],
+    [
+      'a character of four bytes that just fits',
+      ['x'.repeat(MAX - 5), '😀😀\r'],
+      `${'x'.repeat(MAX - 5)}😀\n`,
+    ],
+    ['Backspace makes room again', ['x'.repeat(MAX), '\x7f', 'ab\r'], `${'x'.repeat(MAX - 2)}a\n`],
+    ['Ctrl+D sends a full line too', ['x'.repeat(MAX), '\x04'], 'x'.repeat(MAX - 1)],
+  ];
+  // What the echo leaves on the screen: each "\b \b" erases the character before it.
+  const shown = (echo) =>
+    echo
+      .split('\b \b')
+      .reduce(
+        (screen, piece, at) => [...(at > 0 ? [...screen].slice(0, -1) : screen), ...piece],
+        [],
+      )
+      .join('');
+  for (const [what, keys, line] of cases) {
+    const { reads, echo } = await typed(keys, MAX * 2);
+    assert.ok(reads.length === 1 && reads[0] === line, what);
+    assert.ok(shown(echo) === line.replace(/\n$/, '\r\n'), `${what}: the echo`);
+  }
+});
+
+test('a paste of 4 MiB is taken as a terminal takes it, and echoed once', async () => {
+  const huge = `${'7'.repeat(4 * 1024 * 1024)}\r5\r`;
+  const { reads, echo } = await typed([huge], 8192);
+  assert.deepStrictEqual(reads, [`${'7'.repeat(4095)}\n`, '5\n']);
+  assert.strictEqual(echo, `${'7'.repeat(4095)}\r\n5\r\n`);
+});
+
+test('a finished line is told as it stays on the screen', async () => {
+  const cases = [
+    ['1\r', '1\n'],
+    ['12\x04', '12'],
+    ['1\x7f2\r', '2\n'],
+    ['45\x03', '45^C\n'],
+    ['\r\x04', '\n'],
+  ];
+  for (const [keys, lines] of cases) assert.strictEqual((await typed([keys])).lines, lines, keys);
 });
 
 test('a read waits for the line, and Enter hands it over', async () => {
@@ -143,4 +225,10 @@ test('what a program that has ended did not read is given back as the keys that 
   discipline.receive('456\r');
   assert.deepStrictEqual(Buffer.from(await discipline.read(2)), Buffer.from('45'));
   assert.strictEqual(discipline.unread(), '6\r');
+  // A line sent with Ctrl+D comes back with its Ctrl+D, not joined to the next one.
+  discipline.receive('12\x045\r\x04');
+  assert.strictEqual(discipline.unread(), '12\x045\r\x04');
+  discipline.receive('789\x04');
+  assert.deepStrictEqual(Buffer.from(await discipline.read(2)), Buffer.from('78'));
+  assert.strictEqual(discipline.unread(), '9\x04');
 });

@@ -25,16 +25,22 @@ module.exports = [
     },
   },
   {
-    files: ['web/terminal_page.js', 'web/line_discipline.js', 'web/offline.js'],
+    files: [
+      'web/terminal_page.js',
+      'web/line_discipline.js',
+      'web/dialogue_log.js',
+      'web/offline.js',
+    ],
     languageOptions: {
       sourceType: 'script',
       globals: {
         ...globals.browser,
         // What the page's other scripts define before this one: xterm.js, its fit addon, the
-        // line discipline, the program's module and its bytes.
+        // line discipline, the dialogue's log, the program's module and its bytes.
         Terminal: 'readonly',
         FitAddon: 'readonly',
         LineDiscipline: 'readonly',
+        DialogueLog: 'readonly',
         createAcpower: 'readonly',
         ACPOWER_WASM: 'readonly',
         module: 'readonly',

@@ -10,8 +10,9 @@
 // a page has the few operations the tests use, the same in every engine:
 //   evaluate(fn, ...args)   fn run in the page (it may return a promise), its value
 //   waitFor(fn, ...args)    until fn, run in the page, gives a true value
+//   addScript(source)       a script's text run in the page, as a page's own script
 //   type(text)              the keys of the text pressed one by one
-//   press(key)              'Enter' or 'Backspace'
+//   press(key[, modifier])  'Enter', 'Backspace' or 'Tab', with 'Shift' held if given
 //   pressControl(letter)    Ctrl and a letter
 //   paste(text, selector)   text pasted into the element, as the browser pastes it
 //   click(selector)         a click on the element
@@ -50,8 +51,18 @@ const clipboardPaste = (evaluate) => (text, selector) =>
   evaluate(
     async (pasted, target) => {
       await navigator.clipboard.writeText(pasted);
-      document.querySelector(target).focus();
-      if (!document.execCommand('paste')) throw new Error('the browser did not paste');
+      const element = document.querySelector(target);
+      element.focus();
+      // Whether the paste happened is told by its event: the command itself says it failed when
+      // the page took the paste over, as the answer field does with several lines.
+      let happened = false;
+      const seen = () => {
+        happened = true;
+      };
+      element.addEventListener('paste', seen, { capture: true, once: true });
+      document.execCommand('paste');
+      element.removeEventListener('paste', seen, { capture: true });
+      if (!happened) throw new Error('the browser did not paste');
     },
     text,
     selector,
@@ -70,11 +81,16 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
       return {
         puppeteer: page,
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        addScript: (source) => page.evaluate(source),
         waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: WAIT_LIMIT_MS }, ...args),
         async type(text) {
           for (const key of text) await page.keyboard.type(key);
         },
-        press: (key) => page.keyboard.press(key),
+        async press(key, modifier) {
+          if (modifier) await page.keyboard.down(modifier);
+          await page.keyboard.press(key);
+          if (modifier) await page.keyboard.up(modifier);
+        },
         async pressControl(letter) {
           await page.keyboard.down('Control');
           await page.keyboard.press(letter);
@@ -116,7 +132,9 @@ async function openChromium(nodeModules, { netLog } = {}) {
   return puppeteerPages(browser);
 }
 
-async function openFirefox(nodeModules) {
+// With `touchScreen`, Firefox takes its pointer for a finger, as on a phone: what the media
+// query "(pointer: coarse)" tells a page.
+async function openFirefox(nodeModules, { touchScreen } = {}) {
   const browser = await launchPuppeteer(nodeModules, {
     browser: 'firefox',
     executablePath: process.env.ACPOWER_FIREFOX || '/usr/bin/firefox-esr',
@@ -126,13 +144,22 @@ async function openFirefox(nodeModules) {
     extraPrefsFirefox: {
       'dom.events.testing.asyncClipboard': true,
       'dom.execCommand.paste.enabled': true,
+      ...(touchScreen
+        ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 }
+        : {}),
     },
   });
   return puppeteerPages(browser, clipboardPaste);
 }
 
 // WebDriver's key codes for the keys the tests press.
-const WEBDRIVER_KEYS = { Enter: '\uE007', Backspace: '\uE003', Control: '\uE009' };
+const WEBDRIVER_KEYS = {
+  Enter: '\uE007',
+  Backspace: '\uE003',
+  Tab: '\uE004',
+  Shift: '\uE008',
+  Control: '\uE009',
+};
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 function freePort() {
@@ -194,6 +221,14 @@ async function openWebKit() {
     { type: 'keyDown', value },
     { type: 'keyUp', value },
   ];
+  const withModifier = (modifier, values) =>
+    modifier
+      ? [
+          { type: 'keyDown', value: WEBDRIVER_KEYS[modifier] },
+          ...values,
+          { type: 'keyUp', value: WEBDRIVER_KEYS[modifier] },
+        ]
+      : values;
   async function evaluate(fn, ...args) {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn})(...Array.prototype.slice.call(arguments, 0, -1)))
@@ -217,6 +252,7 @@ async function openWebKit() {
       await goto(url);
       return {
         evaluate,
+        addScript: (source) => call('POST', `${route}/execute/sync`, { script: source, args: [] }),
         async waitFor(fn, ...args) {
           for (const start = Date.now(); !(await evaluate(fn, ...args));) {
             if (Date.now() - start > WAIT_LIMIT_MS) throw new Error(`waited in vain for ${fn}`);
@@ -226,13 +262,8 @@ async function openWebKit() {
         async type(text) {
           for (const key of text) await keys(stroke(key));
         },
-        press: (key) => keys(stroke(WEBDRIVER_KEYS[key])),
-        pressControl: (letter) =>
-          keys([
-            { type: 'keyDown', value: WEBDRIVER_KEYS.Control },
-            ...stroke(letter),
-            { type: 'keyUp', value: WEBDRIVER_KEYS.Control },
-          ]),
+        press: (key, modifier) => keys(withModifier(modifier, stroke(WEBDRIVER_KEYS[key]))),
+        pressControl: (letter) => keys(withModifier('Control', stroke(letter))),
         paste: syntheticPaste(evaluate),
         async click(selector) {
           const element = await call('POST', `${route}/element`, {
@@ -274,12 +305,12 @@ async function emulatePhone(page) {
   await page.setViewport(PHONE);
 }
 
-// options: { netLog } (Chromium's alone).
+// options: { netLog } (Chromium's alone), { touchScreen } (Firefox's alone).
+const OPTIONS = { chromium: ['netLog'], firefox: ['touchScreen'], webkit: [] };
 module.exports = function openBrowser(engine, nodeModules, options = {}) {
   if (!ENGINES[engine]) throw new Error(`no browser engine named ${engine}`);
-  if (engine !== 'chromium' && Object.keys(options).length > 0) {
-    throw new Error(`no options for ${engine}`);
-  }
+  const unknown = Object.keys(options).filter((name) => !OPTIONS[engine].includes(name));
+  if (unknown.length > 0) throw new Error(`no option ${unknown.join(', ')} for ${engine}`);
   return ENGINES[engine](nodeModules, options);
 };
 module.exports.PHONE = PHONE;

@@ -28,6 +28,7 @@ const pieces = [
   read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
   read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
   read(path.join(here, 'line_discipline.js')),
+  read(path.join(here, 'dialogue_log.js')),
   read(moduleJs),
   `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
   read(path.join(here, 'terminal_page.js')),

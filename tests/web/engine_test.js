@@ -101,7 +101,7 @@ const WHERE = [
   [
     'the terminal',
     TERMINAL_INPUT,
-    () => {},
+    async () => {},
     [
       VOICE,
       KEYS,
@@ -111,15 +111,13 @@ const WHERE = [
       ],
     ],
   ],
-  // On a touch screen the answers go through a field below the terminal. No engine but
-  // Chromium can be made a touch screen here (the phone's tests), so the field is shown as the
-  // page shows it on one.
+  // On a touch screen the answers go through a field below the dialogue, shown as text. No
+  // engine but Chromium can be made a touch screen here (the phone's tests), so the text view is
+  // chosen as a person does, with its toggle.
   [
     'the answer field',
     '#answer',
-    () => {
-      document.getElementById('line').hidden = false;
-    },
+    (page) => page.click('#text-view'),
     [
       VOICE,
       KEYS,
@@ -146,7 +144,7 @@ for (const [where, field, prepare, ways] of WHERE) {
   for (const [way, steps] of ways) {
     test(`${engine}: the typical session typed into ${where} by ${way}`, LIMIT, async () => {
       const page = await openPage();
-      await page.evaluate(prepare);
+      await prepare(page);
       await typeTypicalSession(page, transcripts, async (typing, line) => {
         await inputMethod(typing, field, steps(line.replace(/\n$/, '')));
         await typing.press('Enter');
@@ -223,3 +221,69 @@ test(
     await closeQuietly(page);
   },
 );
+
+// The two ways to type: on the terminal, and, in the text view, into the answer field.
+const INPUTS = [
+  ['the terminal', async () => {}, TERMINAL_INPUT],
+  ['the answer field', (page) => page.click('#text-view'), '#answer'],
+];
+
+for (const [where, prepare, input] of INPUTS) {
+  test(
+    `${engine}: pasted into ${where}, characters no one sees do not reach the program`,
+    LIMIT,
+    async () => {
+      const page = await openPage();
+      await prepare(page);
+      // A number copied from a web page can hold a zero-width space, a soft hyphen, a word
+      // joiner, a byte order mark or a direction mark.
+      const hidden = ['\u200b', '\u00ad', '\u2060', '\ufeff', '\u202e'];
+      let at = 0;
+      const pasted = TYPICAL_IN.replace(/\d(?=\d|\.)/g, (digit) => digit + hidden[at++ % 5]);
+      assert.ok(at > 5);
+      const offset = await outputSoFar(page);
+      await page.paste(pasted, input);
+      await waitForEnd(page);
+      assert.strictEqual(
+        await screenText(page),
+        screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]),
+      );
+      await closeQuietly(page);
+    },
+  );
+
+  test(
+    `${engine}: a second Enter already sent into ${where} when the run ends starts nothing`,
+    LIMIT,
+    async () => {
+      const page = await openPage();
+      await prepare(page);
+      const answers = inputLines(TYPICAL_IN);
+      await typeLines(page, answers.slice(0, -1));
+      await waitForLine(page);
+      // The last answer, and Enter twice: a double tap on the button, or a key pressed twice.
+      await page.paste(`${answers.at(-1)}\n`, input);
+      await waitForEnd(page);
+      const screen = await screenText(page);
+      assert.ok(screen.includes('= 5731.16\n') && screen.endsWith(FINISHED), screen.slice(-300));
+      assert.strictEqual(await page.evaluate(() => window.acpowerPage.runsStarted), 1);
+      // An Enter after the end message starts a new run, below the result, which stays.
+      await page.press('Enter');
+      await waitForLine(page);
+      assert.strictEqual(await page.evaluate(() => window.acpowerPage.runsStarted), 2);
+      const everything = await page.evaluate(() => {
+        if (document.body.classList.contains('text-view')) {
+          return document.getElementById('log').textContent;
+        }
+        const buffer = window.acpowerPage.terminal.buffer.active;
+        const lines = [];
+        for (let row = 0; row < buffer.length; ++row) {
+          lines.push(buffer.getLine(row).translateToString(true));
+        }
+        return lines.join('\n');
+      });
+      assert.match(everything, /= 5731\.16\n[^]*Новый расчёт\.\n?Точный расчет/);
+      await closeQuietly(page);
+    },
+  );
+}

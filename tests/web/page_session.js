@@ -12,6 +12,8 @@ const openBrowser = require('../../web/browsers');
 // How every end message of the page ends, and the whole message at the end of a run.
 const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
 const FINISHED = `Расчёт окончен. ${RESTART}`;
+// What begins every run after the first.
+const NEW_RUN = 'Новый расчёт.';
 // The terminal's own input field, which takes its keys and pastes.
 const TERMINAL_INPUT = '.xterm-helper-textarea';
 
@@ -20,13 +22,25 @@ const recorded = (transcripts, name, extension) =>
   fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
 const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
 
-// Waits until the terminal has drawn everything written to it, then gives its text: each line
-// as the program wrote it (a line wrapped on screen joined again), trailing blanks dropped.
+// What the page shows of the last run, as the program wrote it (trailing blanks dropped): in
+// the terminal view, once the terminal has drawn everything written to it, the lines after the
+// last "Новый расчёт." that begins a run, each with a line wrapped on screen joined again; in
+// the text view, the run's text in the dialogue's log.
 function screenText(page) {
   return page.evaluate(
-    () =>
+    (newRun) =>
       new Promise((resolve) => {
+        const tidy = (lines) =>
+          lines
+            .map((line) => line.trimEnd())
+            .join('\n')
+            .replace(/\n+$/, '');
         const { terminal } = window.acpowerPage;
+        if (document.body.classList.contains('text-view')) {
+          const runs = document.querySelectorAll('#log .run');
+          resolve(tidy(runs[runs.length - 1].textContent.split('\n')));
+          return;
+        }
         terminal.write('', () => {
           const buffer = terminal.buffer.active;
           const lines = [];
@@ -36,18 +50,14 @@ function screenText(page) {
             if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
             else lines.push(text);
           }
-          resolve(
-            lines
-              .map((line) => line.trimEnd())
-              .join('\n')
-              .replace(/\n+$/, ''),
-          );
+          resolve(tidy(lines.slice(lines.lastIndexOf(newRun) + 1)));
         });
       }),
+    NEW_RUN,
   );
 }
 
-// What the terminal shows at the end of a run: `output` with `echoes` typed at byte offsets of
+// What the page shows at the end of a run: `output` with `echoes` typed at byte offsets of
 // it, then the page's end message after a blank line.
 function screenAtEnd(output, echoes, ending = FINISHED) {
   const bytes = Buffer.from(output);
@@ -148,6 +158,7 @@ function pageTests(engine, [pagePath, nodeModules, transcripts]) {
 
 module.exports = {
   RESTART,
+  NEW_RUN,
   TERMINAL_INPUT,
   pageTests,
   FINISHED,

@@ -104,22 +104,6 @@ test(
   },
 );
 
-test('a screen reader is told each new question as it comes', LIMIT, async () => {
-  const page = await openWaitingPage();
-  assert.strictEqual(
-    await page.evaluate(() => window.acpowerPage.terminal.options.screenReaderMode),
-    true,
-  );
-  await page.type('2');
-  await page.press('Enter');
-  await waitForLine(page);
-  await page.waitFor(() =>
-    document.querySelector('.xterm-accessibility').textContent.includes('Введите высоту окна'),
-  );
-  await page.checkQuiet();
-  await page.close();
-});
-
 test(
   'put on a static web host, the page works the same and asks it for nothing else',
   LIMIT,
@@ -257,21 +241,49 @@ async function typicalRunTypedAhead(page, runs) {
   assert.strictEqual(await outputSoFar(page), Buffer.byteLength(TYPICAL_OUT));
 }
 
-test('keys that come as a run ends are kept for the next run, none lost', LIMIT, async () => {
+test(
+  'keys waiting when a run ends start nothing; after Ctrl+C, what came after it goes on',
+  LIMIT,
+  async () => {
+    const page = await openWaitingPage();
+    const answers = inputLines(TYPICAL_IN);
+    // Typed ahead of the program's last read: the last answer, then Enter and a whole session.
+    // The run ends on the last answer; what follows was typed before its end was shown.
+    const first = await outputSoFar(page);
+    await page.paste(answers.slice(0, -1).join(''), TERMINAL_INPUT);
+    await waitForLine(page);
+    const offset = await outputSoFar(page);
+    const typedAhead = `${answers.at(-1)}\n${TYPICAL_IN}`;
+    await page.paste(typedAhead, TERMINAL_INPUT);
+    await waitForEnd(page);
+    const screen = screenAtEnd(TYPICAL_OUT, [
+      { offset: first, echo: answers.slice(0, -1).join('') },
+      { offset, echo: typedAhead },
+    ]);
+    assert.strictEqual(await screenText(page), screen);
+    assert.strictEqual(await page.evaluate(() => window.acpowerPage.runsStarted), 1);
+    // Only an Enter typed after the end message starts a new run.
+    await page.press('Enter');
+    await waitForLine(page);
+    assert.strictEqual(await page.evaluate(() => window.acpowerPage.runsStarted), 2);
+    // Behind Ctrl+C, in the same paste: the run has ended, its end not yet shown. What was
+    // typed ahead of Ctrl+C is dropped, as a terminal drops it; what came after it is kept.
+    await page.paste(`5\n4\n\x03\n${TYPICAL_IN}`, TERMINAL_INPUT);
+    await typicalRunTypedAhead(page, 3);
+    await page.checkQuiet();
+    await page.close();
+  },
+);
+
+test('a paste of 4 MiB is cut to a line of 4095 bytes, as a terminal cuts it', LIMIT, async () => {
   const page = await openWaitingPage();
-  const answers = inputLines(TYPICAL_IN);
-  // Typed ahead of the program's last read: the last answer, then Enter and a whole session.
-  // The run ends on the last answer; Enter starts the next one, which takes the session.
-  await page.paste(answers.slice(0, -1).join(''), TERMINAL_INPUT);
-  await waitForLine(page);
-  await page.paste(`${answers.at(-1)}\n${TYPICAL_IN}`, TERMINAL_INPUT);
-  await typicalRunTypedAhead(page, 2);
-  // Behind Ctrl+C, in the same paste: the run has ended, its end not yet shown. What was typed
-  // ahead of Ctrl+C is dropped, as a terminal drops it; what came after it is kept.
-  await page.press('Enter');
-  await waitForLine(page);
-  await page.paste(`5\n4\n\x03\n${TYPICAL_IN}`, TERMINAL_INPUT);
-  await typicalRunTypedAhead(page, 4);
+  const before = await screenText(page);
+  await page.paste(`${'7'.repeat(4 * 1024 * 1024)}\n`, TERMINAL_INPUT);
+  await waitForEnd(page);
+  // A number of 4095 digits is out of the range of the windows' count: the input has failed,
+  // and the rest of the dialogue comes at once.
+  const screen = await screenText(page);
+  assert.ok(screen.startsWith(`${before} ${'7'.repeat(4095)}\n\nВведите высоту`));
   await page.checkQuiet();
   await page.close();
 });

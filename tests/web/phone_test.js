@@ -1,9 +1,12 @@
 // The page on a phone: headless Chromium as an Android phone (360x740, touch, Android's user
-// agent), the typical session typed in every way a phone's keyboards type, each of which must
-// end in the typical session's screen exactly; and the page fitting what the keyboard leaves
-// of the screen. The keys come as Android's Chrome delivers them, through CDP's Input domain:
-// a key press of an on-screen keyboard is a keydown with key code 229 ("Unidentified") and
-// then text inserted, composed or deleted by the input method.
+// agent), where the dialogue is text and the answers go into a field. The typical session
+// typed in every way a phone's keyboards type, each of which must end in the typical session's
+// screen exactly, and with the values to type back picked from the dialogue; the keyboard kept
+// open; a swipe bringing back an earlier result; no word or number cut at the end of a line;
+// and the page fitting what the keyboard leaves of the screen. The keys come as Android's
+// Chrome delivers them, through CDP's Input domain: a key press of an on-screen keyboard is a
+// keydown with key code 229 ("Unidentified") and then text inserted, composed or deleted by the
+// input method; taps and swipes are touches.
 //   node phone_test.js PAGE NODE_MODULES TRANSCRIPTS
 'use strict';
 
@@ -25,6 +28,7 @@ const {
 const tests = pageTests('chromium', process.argv.slice(2));
 const { TYPICAL_IN, TYPICAL_OUT } = tests;
 const FIELD = '#answer';
+const SEND = '#send';
 const LIMIT = { timeout: 240000 };
 
 async function openPhonePage() {
@@ -138,40 +142,159 @@ const KEYBOARDS = [
   ],
 ];
 
-test('on a phone, the answers are typed into a text field made for them', LIMIT, async () => {
-  const page = await openPhonePage();
-  const field = await page.evaluate((selector) => {
-    const element = document.querySelector(selector);
-    return {
-      visible: element.getBoundingClientRect().height > 0,
-      focused: document.activeElement === element,
-      label: element.labels[0].textContent,
+test(
+  'on a phone, the dialogue is text and the answers go into a field made for them',
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    const field = await page.evaluate((selector) => {
+      const element = document.querySelector(selector);
+      return {
+        textView: document.body.classList.contains('text-view'),
+        visible: element.getBoundingClientRect().height > 0,
+        focused: document.activeElement === element,
+        label: element.labels[0].textContent,
+        attributes: [
+          'autocapitalize',
+          'autocorrect',
+          'autocomplete',
+          'spellcheck',
+          'enterkeyhint',
+        ].map((name) => `${name}=${element.getAttribute(name)}`),
+      };
+    }, FIELD);
+    assert.deepStrictEqual(field, {
+      textView: true,
+      visible: true,
+      focused: true,
+      label: 'Ответ:',
       attributes: [
-        'autocapitalize',
-        'autocorrect',
-        'autocomplete',
-        'spellcheck',
-        'enterkeyhint',
-      ].map((name) => `${name}=${element.getAttribute(name)}`),
-    };
-  }, FIELD);
-  assert.deepStrictEqual(field, {
-    visible: true,
-    focused: true,
-    label: 'Ответ:',
-    attributes: [
-      'autocapitalize=off',
-      'autocorrect=off',
-      'autocomplete=off',
-      'spellcheck=false',
-      'enterkeyhint=send',
-    ],
+        'autocapitalize=off',
+        'autocorrect=off',
+        'autocomplete=off',
+        'spellcheck=false',
+        'enterkeyhint=send',
+      ],
+    });
+    // With the terminal chosen instead, a tap on it keeps the keyboard on the field.
+    await page.puppeteer.tap('#text-view');
+    await page.puppeteer.tap('#terminal');
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'answer');
+    await page.close();
+  },
+);
+
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+test(
+  'the keyboard stays open: after «Ввод» and after Enter the focus is in the field',
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    await page.puppeteer.type(FIELD, '2');
+    await page.puppeteer.tap(SEND);
+    assert.strictEqual(await focused(page), 'answer', 'after «Ввод»');
+    await waitForLine(page);
+    await page.puppeteer.type(FIELD, '1.5');
+    await input.enter(page);
+    assert.strictEqual(await focused(page), 'answer', 'after Enter');
+    await waitForLine(page);
+    assert.ok(
+      (await screenText(page)).endsWith(
+        'окон: 2\n\nВведите высоту окна (в метрах): 1.5\n\nВведите ширину окна (в метрах):',
+      ),
+    );
+    await page.close();
+  },
+);
+
+// In the dialogue, the value a result line shows (" Q1 = 1841.16 ", "ОСТЕКЛЕНИЕ: 712.8"): the
+// index of its button among the dialogue's values, the last such line's.
+const valueShownAfter = (page, label) =>
+  page.evaluate((wanted) => {
+    const values = [...document.querySelectorAll('#log .value')];
+    for (let at = values.length - 1; at >= 0; --at) {
+      const before = values[at].previousSibling;
+      if (before && before.textContent.split('\n').pop().includes(wanted)) return at;
+    }
+    return -1;
+  }, label);
+
+async function pickValue(page, label) {
+  const at = await valueShownAfter(page, label);
+  assert.ok(at >= 0, `no value shown after ${label}`);
+  const buttons = await page.puppeteer.$$('#log .value');
+  await buttons[at].tap();
+}
+
+test('the typical session on a phone, the five Q values picked, not typed', LIMIT, async () => {
+  const page = await openPhonePage();
+  await typeTypicalSession(page, tests.transcripts, async (typing, line) => {
+    const answer = line.replace(/\n$/, '');
+    const asked = /\n(Q[1-5]):$/.exec(await screenText(typing));
+    if (!asked) {
+      await KEYBOARDS[0][1](typing, answer);
+      return;
+    }
+    // The final stage asks for Q1 to Q5: each is picked from the line that showed it.
+    await pickValue(typing, `${asked[1]} `);
+    assert.deepStrictEqual(
+      await typing.evaluate(
+        (selector) => [document.querySelector(selector).value, document.activeElement.id],
+        FIELD,
+      ),
+      [answer, 'answer'],
+    );
+    await typing.puppeteer.tap(SEND);
   });
-  // A tap on the terminal keeps the keyboard on the field.
-  await page.puppeteer.tap('#terminal');
-  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'answer');
+  assert.deepStrictEqual(await page.errors(), []);
   await page.close();
 });
+
+test(
+  'a value picked goes into the answer at the caret, apart from what is there',
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    // The glazing's menu: its first value, "(81 Вт/кв.м)", is a value to pick.
+    await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3), (typing, line) =>
+      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+    );
+    await waitForLine(page);
+    const cases = [
+      // [the field, its selection, what it holds once "81" is picked]
+      ['', 0, 0, '81'],
+      ['12', 2, 2, '12 81'],
+      ['12 ', 3, 3, '12 81'],
+      ['12', 0, 0, '81 12'],
+      ['1234', 1, 3, '1 81 4'],
+      ['12', 0, 2, '81'],
+    ];
+    for (const [text, from, to, after] of cases) {
+      await page.evaluate(
+        (selector, value, start, end) => {
+          const field = document.querySelector(selector);
+          field.value = value;
+          field.setSelectionRange(start, end);
+        },
+        FIELD,
+        text,
+        from,
+        to,
+      );
+      await pickValue(page, '1) Северная ориентация (');
+      assert.deepStrictEqual(
+        await page.evaluate(
+          (selector) => [document.querySelector(selector).value, document.activeElement.id],
+          FIELD,
+        ),
+        [after, 'answer'],
+        `${text} ${from}-${to}`,
+      );
+    }
+    await page.close();
+  },
+);
 
 for (const [keyboard, typeAnswer] of KEYBOARDS) {
   test(`the typical session typed on a phone: ${keyboard}`, LIMIT, async () => {
@@ -205,8 +328,38 @@ test("the typical session pasted into the phone's field at once", LIMIT, async (
   await page.close();
 });
 
+// Where the dialogue's last line (the question being answered), the line with a value and the
+// answer field are, against what is visible of the log and of the screen.
+const whereThingsAre = (page, value) =>
+  page.evaluate(
+    (selector, shown) => {
+      const log = document.getElementById('log').getBoundingClientRect();
+      const field = document.querySelector(selector).getBoundingClientRect();
+      const lastLine = document.createRange();
+      const run = [...document.querySelectorAll('#log .run')].pop();
+      lastLine.selectNodeContents(run.lastChild);
+      const rects = lastLine.getClientRects();
+      const question = rects[rects.length - 1];
+      const inLog = (rect) => rect.top >= log.top - 1 && rect.bottom <= log.bottom + 1;
+      const button =
+        shown === undefined
+          ? null
+          : [...document.querySelectorAll('#log .value')].find(
+              (item) => item.textContent === shown,
+            );
+      return {
+        questionInView: inLog(question) && question.bottom <= field.top,
+        fieldInView: field.top >= 0 && field.bottom <= window.visualViewport.height,
+        valueInView: button ? inLog(button.getBoundingClientRect()) : null,
+        pageScroll: document.scrollingElement.scrollTop,
+      };
+    },
+    FIELD,
+    value,
+  );
+
 test(
-  'when the keyboard opens, the prompt being answered and the field stay in view',
+  'when the keyboard opens, the question being answered and the field stay in view',
   LIMIT,
   async () => {
     const page = await openPhonePage();
@@ -217,38 +370,120 @@ test(
     await waitForLine(page);
     for (const height of [400, 740, 300]) {
       // The user has scrolled back to read what came before; then the keyboard opens or closes.
-      await page.evaluate(() => window.acpowerPage.terminal.scrollToTop());
+      await page.evaluate(() => {
+        document.getElementById('log').scrollTop = 0;
+      });
       await page.puppeteer.setViewport({ ...PHONE, height });
       await page.waitFor(
         () => document.body.getBoundingClientRect().height === window.visualViewport.height,
       );
-      const seen = await page.evaluate((selector) => {
-        const { terminal } = window.acpowerPage;
-        const buffer = terminal.buffer.active;
-        const cursorRow = document.querySelector('.xterm-rows').children[buffer.cursorY];
-        const row = cursorRow.getBoundingClientRect();
-        const field = document.querySelector(selector).getBoundingClientRect();
-        return {
-          prompt: buffer
-            .getLine(buffer.baseY + buffer.cursorY)
-            .translateToString(true, 0, buffer.cursorX),
-          scrolledToEnd: buffer.viewportY === buffer.baseY,
-          rowInView: row.top >= 0 && row.bottom <= field.top,
-          fieldInView: field.top >= 0 && field.bottom <= window.visualViewport.height,
-          pageScroll: document.scrollingElement.scrollTop,
-        };
-      }, FIELD);
       assert.deepStrictEqual(
-        seen,
-        {
-          prompt: 'и через остекление: ', // the end of the prompt's line, as wrapped on screen
-          scrolledToEnd: true,
-          rowInView: true,
-          fieldInView: true,
-          pageScroll: 0,
-        },
+        await whereThingsAre(page),
+        { questionInView: true, fieldInView: true, valueInView: null, pageScroll: 0 },
         `${height} px high`,
       );
+    }
+    await page.close();
+  },
+);
+
+// A swipe down the middle of the log, as a finger makes it: touched, dragged down half the
+// log's height in steps, and lifted (CDP's touch events; the browser scrolls the log as it
+// does for a finger). Headless Chromium's synthesized touch gesture scrolls nothing at all,
+// not even a plain scrolled element, so it is not used.
+async function swipeDown(page) {
+  const log = await page.evaluate(() => {
+    const { left, top, width, height } = document.getElementById('log').getBoundingClientRect();
+    return { x: left + width / 2, top, height };
+  });
+  const point = (y) => [{ x: log.x, y, id: 1 }];
+  const from = log.top + log.height / 4;
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let step = 1; step <= 10; ++step) {
+    await page.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove',
+      touchPoints: point(from + (step * log.height) / 20),
+    });
+  }
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const logScroll = (page) => page.evaluate(() => document.getElementById('log').scrollTop);
+
+test(
+  "a swipe brings back Q1's result when the last step asks for it; the next answer, the question",
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    const lines = inputLines(TYPICAL_IN);
+    const final = lines.length - 6; // the final stage: Q1 to Q5, then the closing wait
+    await typeLines(page, lines.slice(0, final), (typing, line) =>
+      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+    );
+    await waitForLine(page);
+    assert.ok((await screenText(page)).endsWith('\nQ1:'));
+    assert.strictEqual((await whereThingsAre(page, '1841.16')).valueInView, false);
+    // Swipes, until the result is in view.
+    for (let swipes = 0; !(await whereThingsAre(page, '1841.16')).valueInView; ++swipes) {
+      assert.ok(swipes < 20, 'twenty swipes did not bring it back');
+      const before = await logScroll(page);
+      await swipeDown(page);
+      assert.ok((await logScroll(page)) < before, 'the swipe scrolled the log back');
+    }
+    // The next answer brings the view back to the question.
+    await KEYBOARDS[0][1](page, '1841.16');
+    await waitForLine(page);
+    assert.deepStrictEqual(await whereThingsAre(page, '1841.16'), {
+      questionInView: true,
+      fieldInView: true,
+      valueInView: false,
+      pageScroll: 0,
+    });
+    await page.close();
+  },
+);
+
+// Each place where a rendered line of the dialogue ends inside a word or a number, with the
+// text around it: found from the line boxes of its characters (Range.getClientRects), a line
+// ending where the next character starts below the one before it and neither is a blank.
+const cutsInside = (page) =>
+  page.evaluate(() => {
+    const characters = [];
+    const texts = document.createTreeWalker(document.getElementById('log'), NodeFilter.SHOW_TEXT);
+    for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+      for (let at = 0; at < node.data.length; ++at) {
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        const box = range.getClientRects()[0];
+        if (box) characters.push({ character: node.data[at], top: box.top, bottom: box.bottom });
+      }
+    }
+    const cuts = [];
+    for (let at = 1; at < characters.length; ++at) {
+      const [before, after] = [characters[at - 1], characters[at]];
+      const newLine = after.top >= before.bottom - 1;
+      if (newLine && /\S/.test(before.character) && /\S/.test(after.character)) {
+        const around = characters.slice(Math.max(0, at - 12), at + 12).map((c) => c.character);
+        cuts.push(`${around.slice(0, 12).join('')}|${around.slice(12).join('')}`);
+      }
+    }
+    return { characters: characters.length, cuts };
+  });
+
+test(
+  'at 360 and 320 px no line of the dialogue ends inside a word or a number',
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    await typeLines(page, inputLines(TYPICAL_IN), (typing, line) =>
+      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+    );
+    await waitForEnd(page);
+    for (const width of [360, 320]) {
+      await page.puppeteer.setViewport({ ...PHONE, width });
+      const { characters, cuts } = await cutsInside(page);
+      assert.ok(characters > TYPICAL_OUT.length / 2, 'the dialogue is there');
+      assert.deepStrictEqual(cuts, [], `${width} px`);
     }
     await page.close();
   },

@@ -1,14 +1,16 @@
 // Measures the web page side by side with a page that holds only the same xterm.js terminal
 // and replays the typical session's output into it, as the program's answers to the same keys:
-//   1. time from opening the file to the first prompt on screen;
+//   1. time from opening the file to the first prompt on screen (in the page's terminal, or in
+//      its text on a phone), and, in Chromium, the main thread's long tasks until then;
 //   2. the whole typical session typed in, key by key, until its last line is on screen;
 // each the median of RUNS runs taken in turns, in three profiles: Chromium on a desktop's
 // screen; Chromium as an Android phone (360x740, touch, its user agent) with the CPU slowed
-// four times (CDP's Emulation.setCPUThrottlingRate), where the page's keys go to its answer
-// field; and Firefox on a desktop's screen (WebDriver BiDi has no CPU throttling). WebKit is
-// left out: its WebDriver takes each key as an HTTP request, which would be most of what is
-// measured. Then the JavaScript heap each page holds at the end (Chromium's), the page's size,
-// plain and gzipped, and the module's memory.
+// four times (CDP's Emulation.setCPUThrottlingRate), where the page shows its text and its keys
+// go to its answer field; and Firefox on a desktop's screen (WebDriver BiDi has no CPU
+// throttling). WebKit is left out: its WebDriver takes each key as an HTTP request, which would
+// be most of what is measured. Then the JavaScript heap each page holds at the end
+// (Chromium's), the time a paste of 4 MiB takes to settle on the page, its size, plain and
+// gzipped, and the module's memory.
 //   node web_page.js BUILD_FOLDER TRANSCRIPTS [RUNS]   (the web preset's build folder)
 'use strict';
 
@@ -86,20 +88,32 @@ terminal.focus();
 </script></body></html>`;
 }
 
-// Waits, in the page, until its terminal's rows show `text`; gives the time then (ms since the
-// page began to open).
+// Waits, in the page, until what it shows (its terminal's rows, or its text in the text view)
+// holds `text`; gives the time then (ms since the page began to open).
 function timeShown(page, text) {
   return page
     .waitForFunction(
       (wanted) => {
-        const rows = document.querySelector('.xterm-rows');
-        return rows && rows.textContent.includes(wanted) ? performance.now() : false;
+        const textView = document.body && document.body.classList.contains('text-view');
+        const shown = document.querySelector(textView ? '#log' : '.xterm-rows');
+        return shown && shown.textContent.includes(wanted) ? performance.now() : false;
       },
       { polling: 'mutation', timeout: 60000 },
       text,
     )
     .then((handle) => handle.jsonValue());
 }
+
+// The main thread's long tasks (over 50 ms, as Chromium reports them) from the page's opening
+// until `until` ms: their time, all together.
+const longTasksUntil = (page, until) =>
+  page.evaluate(
+    (end) =>
+      window.longTasks
+        .filter((task) => task.startTime < end)
+        .reduce((sum, task) => sum + Math.min(task.duration, end - task.startTime), 0),
+    until,
+  );
 
 const PROFILES = [
   { name: 'Chromium, desktop', engine: 'chromium' },
@@ -109,6 +123,15 @@ const PROFILES = [
 
 async function measure(browser, url, profile) {
   const page = await browser.newPage('about:blank', 1280, 800, async (opening) => {
+    if (profile.engine === 'chromium') {
+      await opening.evaluateOnNewDocument(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => window.longTasks.push(...list.getEntries())).observe({
+          type: 'longtask',
+          buffered: true,
+        });
+      });
+    }
     if (!profile.phone) return;
     await emulatePhone(opening);
     const client = await opening.createCDPSession();
@@ -117,6 +140,8 @@ async function measure(browser, url, profile) {
   const { keyboard } = page.puppeteer;
   await page.puppeteer.goto(url);
   const firstPrompt = await timeShown(page.puppeteer, FIRST_PROMPT);
+  const longTasks =
+    profile.engine === 'chromium' ? await longTasksUntil(page.puppeteer, firstPrompt) : NaN;
   const start = await page.evaluate(() => performance.now());
   for (const line of input.split('\n').slice(0, -1)) {
     for (const key of line) await keyboard.type(key);
@@ -132,7 +157,41 @@ async function measure(browser, url, profile) {
     heap = metrics.find((metric) => metric.name === 'JSHeapUsedSize').value;
   }
   await page.close();
-  return { firstPrompt, session, heap };
+  return { firstPrompt, longTasks, session, heap };
+}
+
+// The time a paste of 4 MiB into the page's terminal takes, until its line is echoed and the
+// run it fails has ended (the median of `runs`), in Chromium on a desktop's screen.
+async function pasteTime(browser, url, runs) {
+  const times = [];
+  for (let run = 0; run < runs; ++run) {
+    const page = await browser.newPage(url, 1280, 800);
+    await page.waitFor(() => window.acpowerPage && window.acpowerPage.waitingForLine);
+    times.push(
+      await page.evaluate(
+        (size) =>
+          new Promise((resolve) => {
+            const start = performance.now();
+            const data = new DataTransfer();
+            data.setData('text/plain', `${'7'.repeat(size)}\n`);
+            document
+              .querySelector('.xterm-helper-textarea')
+              .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+            const poll = () => {
+              if (window.acpowerPage.finished) {
+                window.acpowerPage.terminal.write('', () => resolve(performance.now() - start));
+              } else {
+                setTimeout(poll, 5);
+              }
+            };
+            poll();
+          }),
+        4 * 1024 * 1024,
+      ),
+    );
+    await page.close();
+  }
+  return median(times);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -145,6 +204,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const baselineSize = fs.statSync(baseline).size;
   const pages = { acpower: path.join(build, 'acpower.html'), terminal: baseline };
   const results = {};
+  const pasteBrowser = await openBrowser('chromium', nodeModules);
+  const paste = await pasteTime(pasteBrowser, pathToFileURL(pages.acpower).href, Math.min(runs, 5));
+  await pasteBrowser.close();
   for (const profile of PROFILES) {
     const browser = await openBrowser(profile.engine, nodeModules);
     results[profile.name] = { acpower: [], terminal: [] };
@@ -159,15 +221,23 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   }
   fs.rmSync(work, { recursive: true });
 
+  // A row of figures; `limit` bounds the ratio, or, as { ms }, the page's own figure.
   const row = (profile, label, key, unit, limit) => {
     const figure = (name) => median(results[profile][name].map((result) => result[key]));
     const [a, b] = [figure('acpower'), figure('terminal')];
     const ratio = a / b;
-    const verdict = limit
-      ? `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})`
-      : '';
     const show = (value) =>
       unit === 'ms' ? `${value.toFixed(1)} ms` : `${Math.round(value / 1024)} KB`;
+    let verdict = '';
+    if (limit && limit.ms !== undefined) {
+      verdict = `  (at most ${limit.ms} ms: ${a <= limit.ms ? 'met' : 'NOT met'})`;
+    } else if (limit) {
+      verdict = `  (at most ${limit.toFixed(1)}x: ${ratio <= limit ? 'met' : 'NOT met'})`;
+    }
+    if (b === 0) {
+      console.log(`${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}${verdict}`);
+      return;
+    }
     console.log(
       `${label.padEnd(44)}${show(a).padStart(12)}${show(b).padStart(12)}` +
         `${ratio.toFixed(2).padStart(9)}x${verdict}`,
@@ -177,15 +247,30 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     console.log(
       `${profile.name.padEnd(44)}${'acpower'.padStart(12)}${'terminal'.padStart(12)}    ratio`,
     );
-    row(profile.name, `1. first prompt on screen (median of ${runs})`, 'firstPrompt', 'ms', 1.2);
+    // On a phone the page, showing text, should ask sooner than a terminal alone can.
+    const firstLimit = profile.phone ? 1.0 : 1.2;
+    row(
+      profile.name,
+      `1. first prompt on screen (median of ${runs})`,
+      'firstPrompt',
+      'ms',
+      firstLimit,
+    );
+    if (profile.engine === 'chromium') {
+      const tasksLimit = profile.phone ? { ms: 200 } : undefined;
+      row(profile.name, '   long tasks until then (median)', 'longTasks', 'ms', tasksLimit);
+    }
     row(profile.name, `2. typical session typed in (median of ${runs})`, 'session', 'ms', 1.2);
     if (profile.engine === 'chromium')
       row(profile.name, '3. JavaScript heap at the end (median)', 'heap', 'KB');
   }
+  console.log(
+    `4. a paste of 4 MiB, on the page until settled (Chromium, median): ${paste.toFixed(1)} ms`,
+  );
   const page = fs.readFileSync(pages.acpower);
   const gzipped = zlib.gzipSync(page, { level: 9 }).length;
   console.log(
-    `4. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
+    `5. acpower.html: ${Math.round(page.length / 1024)} KB, ` +
       `${Math.round(gzipped / 1024)} KB gzipped (at most 200 KB: ` +
       `${gzipped <= 200 * 1024 ? 'met' : 'NOT met'}); the terminal-only page: ` +
       `${Math.round(baselineSize / 1024)} KB`,
@@ -200,5 +285,5 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     `   of it xterm.js and its fit addon: ${kilobytes(xterm)}; the program's ` +
       `WebAssembly, as base64: ${kilobytes(base64)}`,
   );
-  console.log(`5. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
+  console.log(`6. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
 })();

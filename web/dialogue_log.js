@@ -27,6 +27,7 @@
       this.element = element;
       this.pick = pick;
       this.run = null; // the section of the run being shown
+      this.shown = true; // whether the log is on the screen, or only read aloud
       element.addEventListener('mousedown', (event) => {
         if (event.target.classList.contains('value')) event.preventDefault(); // keep the focus
       });
@@ -97,9 +98,10 @@
       return this.run ? this.run.textContent : '';
     }
 
-    // Brings the end of the dialogue, the question being asked, into view.
+    // Brings the end of the dialogue, the question being asked, into view. Hidden (read only
+    // aloud), the log has no view, and is spared the layout that asking its height costs.
     scrollToEnd() {
-      this.element.scrollTop = this.element.scrollHeight;
+      if (this.shown) this.element.scrollTop = this.element.scrollHeight;
     }
 
     add(piece) {

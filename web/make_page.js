@@ -1,9 +1,13 @@
 #!/usr/bin/env node
-// Makes the calculator's web page: one self-contained file holding the xterm.js terminal and
-// its fit addon, the line discipline, the program's module (its WebAssembly as base64) and the
-// page's script, all in one inline script whose hash the page's Content Security Policy names,
-// so that nothing else may run and nothing may be fetched; and, at its top, the copyrights and
-// licence of all it holds. That is acpower.html, the page opened from disk. With --site it is
+// Makes the calculator's web page: one self-contained file holding the line discipline, the
+// dialogue's log, the program's module (its WebAssembly as base64) and the page's script in one
+// inline script, and the xterm.js terminal and its fit addon in a second one, kept as text
+// until the page shows the terminal: a phone, which shows the dialogue as text, never spends
+// the time to compile it. That text comes after the page's script, which starts the program
+// meanwhile, and in parts of TERMINAL_PART characters, so that the browser reading the page
+// can stop between two parts to do other work, rather than block for the whole of it. The page's Content Security Policy names the hash of each script, so that
+// nothing else may run and nothing may be fetched. In its head, the copyrights and licence of
+// all it holds. That is acpower.html, the page opened from disk. With --site it is
 // the site's index.html, which also registers the site's service worker and names the site's
 // manifest and icons, and whose policy lets the page have just those of its own address.
 //   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES
@@ -24,24 +28,30 @@ if (!nodeModules) {
 const here = __dirname;
 const read = (file) => fs.readFileSync(file, 'utf8');
 
-const pieces = [
-  read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
-  read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
+// A script of several files. Source-map comments would name files the page does not have.
+function scriptOf(pieces) {
+  const script = pieces
+    .map((piece) => piece.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n'))
+    .join('\n;\n');
+  if (/<\/script|<!--/i.test(script)) {
+    process.stderr.write("make_page.js: a script holds text that would end the page's <script>\n");
+    process.exit(1);
+  }
+  return script;
+}
+const script = scriptOf([
   read(path.join(here, 'line_discipline.js')),
   read(path.join(here, 'dialogue_log.js')),
   read(moduleJs),
   `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
   read(path.join(here, 'terminal_page.js')),
   ...(site ? [read(path.join(here, 'offline.js'))] : []),
-];
-// Source-map comments would name files the page does not have.
-const script = pieces
-  .map((piece) => piece.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n'))
-  .join('\n;\n');
-if (/<\/script|<!--/i.test(script)) {
-  process.stderr.write("make_page.js: a script holds text that would end the page's <script>\n");
-  process.exit(1);
-}
+]);
+const TERMINAL_PART = 32 * 1024;
+const terminalScript = scriptOf([
+  read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
+  read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
+]);
 
 // What the page holds of others' work, and under which licences: the copyright lines of each
 // licence file, then the MIT licence's text once (acpower's, the same as xterm.js's).
@@ -73,10 +83,11 @@ if (/<!--|-->|--!>/.test(notice)) {
   process.exit(1);
 }
 
-const hash = crypto.createHash('sha256').update(script, 'utf8').digest('base64');
+const hash = (text) =>
+  `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
   "default-src 'none'",
-  `script-src 'sha256-${hash}' 'wasm-unsafe-eval'`,
+  `script-src ${hash(script)} ${hash(terminalScript)} 'wasm-unsafe-eval'`,
   "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
   "connect-src 'none'",
   site ? "img-src 'self'" : "img-src 'none'",
@@ -106,5 +117,13 @@ const page = read(path.join(here, 'page.html'))
   .replace('@POLICY@', () => policy)
   .replace('@SITE_HEAD@\n', () => (site ? siteHead : ''))
   .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
+  .replace('@TERMINAL_SCRIPT@\n', () => {
+    let parts = '';
+    for (let at = 0; at < terminalScript.length; at += TERMINAL_PART) {
+      const part = terminalScript.slice(at, at + TERMINAL_PART);
+      parts += `<script type="text/plain" class="terminal-script">${part}</script>\n`;
+    }
+    return parts;
+  })
   .replace('@SCRIPT@', () => script);
 fs.writeFileSync(output, page);

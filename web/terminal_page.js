@@ -61,6 +61,7 @@
     document.body.classList.toggle('text-view', textView);
     viewToggle.setAttribute('aria-pressed', String(textView));
     // The log is scrolled with the keys where it is shown; hidden, it is read aloud alone.
+    log.shown = textView;
     if (textView) log.element.tabIndex = 0;
     else log.element.removeAttribute('tabindex');
     lineForm.hidden = !usesAnswerField();
@@ -100,13 +101,19 @@
 
   let wasmBinary = null;
   function moduleBytes() {
-    if (!wasmBinary) {
-      const text = atob(ACPOWER_WASM);
-      wasmBinary = new Uint8Array(text.length);
-      for (let at = 0; at < text.length; ++at) wasmBinary[at] = text.charCodeAt(at);
+    if (wasmBinary) return wasmBinary;
+    // Browsers of 2025 on decode base64 at once; older ones through a string of bytes.
+    if (Uint8Array.fromBase64) {
+      wasmBinary = Uint8Array.fromBase64(ACPOWER_WASM);
+      return wasmBinary;
     }
+    const text = atob(ACPOWER_WASM);
+    wasmBinary = new Uint8Array(text.length);
+    for (let at = 0; at < text.length; ++at) wasmBinary[at] = text.charCodeAt(at);
     return wasmBinary;
   }
+
+  const nextTask = () => new Promise((resume) => setTimeout(resume));
 
   let run = null; // the run in progress, or ended with its end not yet shown
   let latest = null; // the last run started
@@ -195,8 +202,10 @@
     latest = current;
     ++runsStarted;
     const failed = () => finish(current, current.started ? ENDINGS.failed : ENDINGS.notStarted);
-    // Started in a promise, so that a factory that throws at once ends the run as one that fails.
-    Promise.resolve()
+    // Started in a task of its own, so that a factory that throws at once ends the run as one
+    // that fails, and so that the page's start, the module's and the program's each leave the
+    // browser free in between: none of them holds up a slow phone for long.
+    nextTask()
       .then(() =>
         createAcpower({
           wasmBinary: moduleBytes(),
@@ -220,8 +229,9 @@
           },
         }),
       )
-      .then((program) => {
+      .then(async (program) => {
         current.started = true;
+        await nextTask();
         return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
       })
       .then(() => finish(current, ENDINGS.finished), failed);
@@ -295,6 +305,12 @@
   // names are Russian; Tab leaves it, as from any field; it is described by the question.
   function openTerminal() {
     if (terminal) return;
+    // xterm.js is in the page as text, in parts, until now: run as a script of the page's own.
+    const code = document.createElement('script');
+    code.textContent = [...document.querySelectorAll('.terminal-script')]
+      .map((part) => part.textContent)
+      .join('');
+    document.head.append(code);
     Terminal.strings.promptLabel = 'Ответ';
     Terminal.strings.tooMuchOutput = 'Слишком много текста, чтобы прочитать его вслух.';
     terminal = new Terminal({
@@ -385,6 +401,12 @@
     },
   };
 
-  arrange();
-  start();
+  // xterm.js's text comes after this script in the page: the terminal's view begins once the
+  // page has been read whole, the text view in the next task.
+  const begin = () => {
+    arrange();
+    start();
+  };
+  if (textView || document.readyState !== 'loading') nextTask().then(begin);
+  else document.addEventListener('DOMContentLoaded', begin, { once: true });
 })();

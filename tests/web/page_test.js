@@ -157,12 +157,10 @@ test(
   },
 );
 
-// The hash of a page's one script, as its policy names it.
+// The hash of a page's own script (the first, the one without a type), as its policy names it.
 function scriptHash(page) {
-  const script = page.slice(
-    page.indexOf('<script>') + '<script>'.length,
-    page.lastIndexOf('</script>'),
-  );
+  const start = page.indexOf('<script>') + '<script>'.length;
+  const script = page.slice(start, page.indexOf('</script>', start));
   return `'sha256-${crypto.createHash('sha256').update(script, 'utf8').digest('base64')}'`;
 }
 

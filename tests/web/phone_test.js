@@ -351,6 +351,7 @@ const whereThingsAre = (page, value) =>
         questionInView: inLog(question) && question.bottom <= field.top,
         fieldInView: field.top >= 0 && field.bottom <= window.visualViewport.height,
         valueInView: button ? inLog(button.getBoundingClientRect()) : null,
+        valueAbove: button ? button.getBoundingClientRect().top < log.top : null,
         pageScroll: document.scrollingElement.scrollTop,
       };
     },
@@ -379,7 +380,13 @@ test(
       );
       assert.deepStrictEqual(
         await whereThingsAre(page),
-        { questionInView: true, fieldInView: true, valueInView: null, pageScroll: 0 },
+        {
+          questionInView: true,
+          fieldInView: true,
+          valueInView: null,
+          valueAbove: null,
+          pageScroll: 0,
+        },
         `${height} px high`,
       );
     }
@@ -387,25 +394,42 @@ test(
   },
 );
 
-// A swipe down the middle of the log, as a finger makes it: touched, dragged down half the
-// log's height in steps, and lifted (CDP's touch events; the browser scrolls the log as it
-// does for a finger). Headless Chromium's synthesized touch gesture scrolls nothing at all,
-// not even a plain scrolled element, so it is not used.
-async function swipeDown(page) {
+// A swipe along the middle of the log, as a finger makes it: touched, moved a third of the
+// log's height (down, to bring back what came before, or up), a step a frame, and lifted
+// (CDP's touch events; the browser scrolls the log as it does for a finger). Headless
+// Chromium's synthesized touch gesture scrolls nothing at all, not even a plain scrolled
+// element, so it is not used.
+async function swipe(page, down) {
   const log = await page.evaluate(() => {
     const { left, top, width, height } = document.getElementById('log').getBoundingClientRect();
     return { x: left + width / 2, top, height };
   });
   const point = (y) => [{ x: log.x, y, id: 1 }];
-  const from = log.top + log.height / 4;
+  const from = log.top + log.height * (down ? 1 / 3 : 2 / 3);
+  const step = ((down ? 1 : -1) * log.height) / 30;
   await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
-  for (let step = 1; step <= 10; ++step) {
+  for (let moved = 1; moved <= 10; ++moved) {
     await page.cdp.send('Input.dispatchTouchEvent', {
       type: 'touchMove',
-      touchPoints: point(from + (step * log.height) / 20),
+      touchPoints: point(from + moved * step),
     });
+    await new Promise((resume) => setTimeout(resume, 16));
   }
   await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  // The log glides on after the finger has left it, as it does on a phone; then it stops.
+  await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const log = document.getElementById('log');
+        let last = log.scrollTop;
+        const check = () => {
+          if (log.scrollTop === last) resolve();
+          else setTimeout(check, 100);
+          last = log.scrollTop;
+        };
+        setTimeout(check, 100);
+      }),
+  );
 }
 const logScroll = (page) => page.evaluate(() => document.getElementById('log').scrollTop);
 
@@ -422,12 +446,14 @@ test(
     await waitForLine(page);
     assert.ok((await screenText(page)).endsWith('\nQ1:'));
     assert.strictEqual((await whereThingsAre(page, '1841.16')).valueInView, false);
-    // Swipes, until the result is in view.
+    // Swipes down, until the result is in view; one that goes past it is made good by one up.
     for (let swipes = 0; !(await whereThingsAre(page, '1841.16')).valueInView; ++swipes) {
-      assert.ok(swipes < 20, 'twenty swipes did not bring it back');
+      assert.ok(swipes < 30, 'thirty swipes did not bring it back');
       const before = await logScroll(page);
-      await swipeDown(page);
-      assert.ok((await logScroll(page)) < before, 'the swipe scrolled the log back');
+      const down = (await whereThingsAre(page, '1841.16')).valueAbove;
+      await swipe(page, down);
+      const after = await logScroll(page);
+      assert.ok(down ? after < before : after > before, 'the swipe scrolled the log');
     }
     // The next answer brings the view back to the question.
     await KEYBOARDS[0][1](page, '1841.16');
@@ -436,6 +462,7 @@ test(
       questionInView: true,
       fieldInView: true,
       valueInView: false,
+      valueAbove: true,
       pageScroll: 0,
     });
     await page.close();

@@ -66,7 +66,7 @@ ${read('@xterm/xterm/lib/xterm.js')}
 ${read('@xterm/addon-fit/lib/addon-fit.js')}
 ;
 const chunks = ${JSON.stringify(chunks)};
-const terminal = new Terminal({ convertEol: true, screenReaderMode: true, scrollback: 5000,
+const terminal = new Terminal({ convertEol: true, scrollback: 5000,
   fontSize: 15, cursorBlink: true });
 const fit = new FitAddon.FitAddon();
 terminal.loadAddon(fit);

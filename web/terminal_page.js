@@ -16,8 +16,8 @@
   // What the page says at the end of a run: in the dialogue, and in the panel below it; and
   // whether the keys that were waiting go on to what comes next. After a run that ended as it
   // should they are dropped: only an Enter typed after the end message starts a new run, so a
-  // second Enter at the closing prompt does not wipe the result. After Ctrl+C or a failure,
-  // what was typed on goes to the next run.
+  // second Enter at the closing prompt starts nothing. After Ctrl+C or a failure, what was
+  // typed on goes to the next run.
   const ENDINGS = {
     finished: { dialogue: `Расчёт окончен. ${RESTART}`, panel: 'Расчёт окончен.' },
     interrupted: {
@@ -80,7 +80,7 @@
 
   function focusInput() {
     if (usesAnswerField()) answerField.focus();
-    else terminal.focus();
+    else if (terminal) terminal.focus();
   }
 
   // The page takes the whole of what is visible of the screen: when a phone's keyboard opens,
@@ -270,7 +270,7 @@
     }
     const typed = run && !run.over ? run.discipline.typed : '';
     received((typed !== '' && !/\s$/.test(typed) ? ' ' : '') + value);
-    terminal.focus();
+    focusInput();
   }
 
   // A line of the answer field, handed over as typed on the terminal with Enter after it; its
@@ -305,6 +305,11 @@
   // names are Russian; Tab leaves it, as from any field; it is described by the question.
   function openTerminal() {
     if (terminal) return;
+    if (document.readyState === 'loading') {
+      // Its text is not all read yet: the view is arranged again once it is.
+      document.addEventListener('DOMContentLoaded', arrange, { once: true });
+      return;
+    }
     // xterm.js is in the page as text, in parts, until now: run as a script of the page's own.
     const code = document.createElement('script');
     code.textContent = [...document.querySelectorAll('.terminal-script')]

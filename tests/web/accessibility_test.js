@@ -260,6 +260,12 @@ if (engine === 'chromium') {
             .trim();
         assert.strictEqual(tidy(log.text), tidy(await screenText(page)));
         assert.ok(log.text.includes('= 5731.16'));
+        // A new run is announced, after the last, which stays.
+        await page.press('Enter');
+        await waitForLine(page);
+        const next = await logInTree(page);
+        assert.ok(next.text.startsWith(log.text), 'the run before stays');
+        assert.match(next.text.slice(log.text.length), /^Новый расчёт\.\s*Точный расчет/);
         await page.close();
       },
     );

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "program_run.h"
@@ -57,16 +59,22 @@ TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
   }
 }
 
-TEST(HostileEnvironment, NoMemoryForTheDialogueEndsTheRunWithNothingWritten) {
+TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError) {
 #ifdef ACPOWER_FAILING_ALLOCATOR
   if (testing::program_is_emulated()) {
     GTEST_SKIP() << "an emulated program takes no allocator of this machine's";
   }
-  const auto result = run_program(
-      {.input = TYPICAL_INPUT, .environment = {"LD_PRELOAD=" ACPOWER_FAILING_ALLOCATOR}});
+  const std::string errors = ::testing::TempDir() + "acpower_no_memory_errors";
+  const auto result = run_program({.input = TYPICAL_INPUT,
+                                   .environment = {"LD_PRELOAD=" ACPOWER_FAILING_ALLOCATOR},
+                                   .errors_path = errors});
   EXPECT_EQ(0, result.signal);
-  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(1, result.exit_status);
   EXPECT_EQ("", result.output);
+  std::ifstream said(errors, std::ios::binary);
+  EXPECT_EQ("acpower: not enough memory to start\n",
+            std::string(std::istreambuf_iterator<char>(said), {}));
+  std::remove(errors.c_str());
 #else
   GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their own)";
 #endif

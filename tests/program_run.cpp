@@ -153,6 +153,10 @@ pid_t start(const ProgramRun& run, const Connection& connection) {
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, connection.program_output, STDOUT_FILENO);
+  if (!run.errors_path.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, run.errors_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addclose(&actions, connection.output_reader);
   if (connection.input_feed >= 0)
     posix_spawn_file_actions_addclose(&actions, connection.input_feed);

@@ -35,6 +35,7 @@ struct ProgramRun {
   std::string input_path{};  // with Input::file
   std::vector<std::string> arguments{};
   std::vector<std::string> environment{};
+  std::string errors_path{};  // where the standard error goes: a file made anew; else the test's
   Input input_kind = Input::text;
   Output output_kind = Output::pipe;
   // With Output::pipe: after this many bytes the test stops reading and closes the pipe.

@@ -58,7 +58,7 @@ function write(bytes) {
 const createAcpower = require(modulePath);
 createAcpower({
   wasmBinary: fs.readFileSync(modulePath.replace(/\.js$/, '.wasm')),
-  console: { read, write },
+  console: { read, write, error: (bytes) => process.stderr.write(bytes) },
 })
   .then((program) => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
   .then((status) => process.exit(status));

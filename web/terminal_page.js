@@ -234,7 +234,7 @@
         await nextTask();
         return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
       })
-      .then(() => finish(current, ENDINGS.finished), failed);
+      .then((status) => (status === 0 ? finish(current, ENDINGS.finished) : failed()), failed);
     focusInput();
   }
 

@@ -21,6 +21,10 @@ constexpr std::string_view INTRODUCTION =
     "\n4) Q4 - теплопоступелния от бытовой техники;"
     "\n5) Q5 - теплопоступления от отопления;";
 
+// What the program says, where errors go, when it cannot run at all, and its exit status then.
+constexpr std::string_view NO_MEMORY = "acpower: not enough memory to start\n";
+constexpr int CANNOT_RUN = 1;
+
 }  // namespace
 
 int run_calculation() {
@@ -31,7 +35,13 @@ int run_calculation() {
   // The dialogue's buffers (72 KB) are allocated, so a page the session never touches is never
   // made resident; in a stack frame, stack clash protection would touch every page of them.
   void* const place = std::malloc(sizeof(Dialogue));
-  if (place == nullptr) return 0;  // no memory for a dialogue: nothing can be said
+  if (place == nullptr) {
+    // With no memory for a dialogue the run never begins, and it would be wrong to let the
+    // exit status say that it ended well.
+    const ByteSink errors = console.errors();
+    errors.write(errors.context, NO_MEMORY.data(), NO_MEMORY.size());
+    return CANNOT_RUN;
+  }
   auto* const dialogue =
       new (place) Dialogue(console.input(), console.output(), console.text_encoder());
   const int status = run_calculation(*dialogue);

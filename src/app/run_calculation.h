@@ -6,7 +6,8 @@
 
 namespace acpower {
 
-// Runs the calculator on the process's console and returns the exit status, always 0.
+// Runs the calculator on the process's console and returns the exit status: 0 for every run,
+// 1 when there is no memory for one to begin (which is said on the standard error).
 int run_calculation();
 
 // Writes the introduction and runs every stage on `dialogue`, with a fresh room; returns 0.

@@ -53,6 +53,26 @@ TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
   }
 }
 
+TEST(RunCalculation, PiecesLandingOnBlanksLeftInTheBufferChangeNothing) {
+  // The first piece leaves blanks behind the windows' count; the next piece is read over them,
+  // to the buffer's front, with fewer bytes than the blanks it lands on. Skipping its blanks
+  // must stop at its own end and never run into what the first piece left. The counts are
+  // around the 256-byte block and the 64 KiB buffer.
+  constexpr std::size_t LEFT_BEHIND[] = {255, 256, 257, 511, 512, 1000, 65'534, 65'535};
+  constexpr std::size_t BLANKS_BEFORE_NEXT[] = {0, 1, 200, 255, 256, 257};
+  const std::string rest = TYPICAL_INPUT.substr(std::string("2\n1.5\n").size());
+  ASSERT_EQ("2\n1.5\n" + rest, TYPICAL_INPUT);
+  for (const std::size_t left : LEFT_BEHIND) {
+    for (const std::size_t before : BLANKS_BEFORE_NEXT) {
+      const std::string first = "2" + std::string(left, ' ');
+      const std::string second = std::string(before, ' ') + "1.5\n";
+      EXPECT_EQ(TYPICAL_OUTPUT, run_over({first, second, rest}))
+          << left << " blanks left, " << before << " before the next value";
+      EXPECT_EQ(TYPICAL_OUTPUT, run_over({first + second + rest})) << "whole";
+    }
+  }
+}
+
 TEST(RunCalculation, LongBlankRunsAfterEveryValueChangeNothing) {
   // Each skip of a run starts on the value before it, which no block may take with the run.
   std::string spread;

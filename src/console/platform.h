@@ -1,6 +1,6 @@
-// The console of the running process: its standard input and output, and the name of the code
-// set in which its user reads text. Implemented once for POSIX systems and once for Windows;
-// both only move bytes and name the code set, and every decision about text or numbers is
+// The console of the running process: its standard input, output and error, and the name of
+// the code set in which its user reads text. Implemented once for POSIX systems and once for
+// Windows; both only move bytes and name the code set, and every decision about text or numbers is
 // made in the portable code that uses them.
 #ifndef ACPOWER_CONSOLE_PLATFORM_H_
 #define ACPOWER_CONSOLE_PLATFORM_H_
@@ -23,6 +23,9 @@ class StandardConsole {
   // The standard output. On Windows, when it is a console, the text reaches it as UTF-16, so
   // the Cyrillic shows whatever the console's code page; a file or a pipe gets the bytes.
   ByteSink output();
+  // The standard error, where the program says that it could not run at all; the bytes go as
+  // they are.
+  ByteSink errors();
 
   // The encoder for the code set of the user's console: on POSIX systems that of the locale
   // the environment names (LC_ALL, LC_CTYPE, LANG), on Windows UTF-8.

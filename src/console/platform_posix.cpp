@@ -49,6 +49,7 @@ bool write_descriptor(void* context, const char* bytes, std::size_t size) {
 
 int standard_input_descriptor = STDIN_FILENO;
 int standard_output_descriptor = STDOUT_FILENO;
+int standard_error_descriptor = STDERR_FILENO;
 
 // A standard descriptor the process was started without would be taken by the next file the
 // C library opens (a locale, a converter), and the dialogue would read or write that file. An
@@ -73,6 +74,8 @@ StandardConsole::StandardConsole() {
 ByteSource StandardConsole::input() { return {read_descriptor, &standard_input_descriptor}; }
 
 ByteSink StandardConsole::output() { return {write_descriptor, &standard_output_descriptor}; }
+
+ByteSink StandardConsole::errors() { return {write_descriptor, &standard_error_descriptor}; }
 
 TextEncoder StandardConsole::text_encoder() const {
   // The locale the environment names, read without touching the process's own locale.

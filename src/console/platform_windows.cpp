@@ -64,6 +64,7 @@ bool write_console(void* context, const char* bytes, std::size_t size) {
 
 DWORD standard_input_handle = STD_INPUT_HANDLE;
 DWORD standard_output_handle = STD_OUTPUT_HANDLE;
+DWORD standard_error_handle = STD_ERROR_HANDLE;
 ConsoleOutput console_output{};
 
 }  // namespace
@@ -81,6 +82,8 @@ ByteSink StandardConsole::output() {
   }
   return {write_handle, &standard_output_handle};
 }
+
+ByteSink StandardConsole::errors() { return {write_handle, &standard_error_handle}; }
 
 TextEncoder StandardConsole::text_encoder() const { return TextEncoder{}; }
 

@@ -232,7 +232,8 @@ bool wait_until(pid_t child, Clock::time_point deadline, int& status, rusage& us
 }
 
 ProcessResult run_program(const ProgramRun& run) {
-  const Clock::time_point deadline = Clock::now() + run.time_limit;
+  const std::chrono::milliseconds time_limit = run.time_limit * TIME_SCALE;
+  const Clock::time_point deadline = Clock::now() + time_limit;
   const Connection connection = connect(run);
   const pid_t child = start(run, connection);
   std::thread typist;
@@ -251,7 +252,7 @@ ProcessResult run_program(const ProgramRun& run) {
   if (typist.joinable()) typist.join();
   if (!ended) {
     throw std::runtime_error(
-        "the program was still running after " + std::to_string(run.time_limit.count()) +
+        "the program was still running after " + std::to_string(time_limit.count()) +
         " ms, and was killed; it had written " + std::to_string(result.output.size()) + " bytes");
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

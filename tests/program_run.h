@@ -53,8 +53,12 @@ struct ProcessResult {
   long peak_memory_kb = 0;  // its largest resident set
 };
 
-// Runs the program as `run` says and gives how it ended. Never waits past the run's time limit:
-// a program still running then is killed, and a std::runtime_error says so.
+// How many times longer than usual the tests may take on this machine: every limit a test keeps
+// itself is multiplied by it (ACPOWER_TEST_TIME_SCALE, set when the build is configured).
+inline constexpr int TIME_SCALE = ACPOWER_TEST_TIME_SCALE;
+
+// Runs the program as `run` says and gives how it ended. Never waits past the run's time limit
+// (times TIME_SCALE): a program still running then is killed, and a std::runtime_error says so.
 ProcessResult run_program(const ProgramRun& run);
 
 // Waits until `child` has ended or `deadline` has passed; true, with its status and resource

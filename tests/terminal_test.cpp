@@ -79,9 +79,9 @@ class Terminal {
   const std::string& screen() const { return screen_; }
 
   // Collects what the program writes until the screen shows `expected`, it has written
-  // something else, or `patience` has passed. Gives the screen's final state.
+  // something else, or `patience` (times TIME_SCALE) has passed. Gives the screen's final state.
   const std::string& wait_for(const std::string& expected, std::chrono::milliseconds patience) {
-    const auto deadline = Clock::now() + patience;
+    const auto deadline = Clock::now() + patience * testing::TIME_SCALE;
     while (screen_ != expected && expected.starts_with(screen_)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -95,9 +95,9 @@ class Terminal {
   }
 
   // Reads to the end of the program's output and gives its exit status: -1 if it did not exit
-  // by itself within a minute (it is then killed, when the terminal goes).
+  // by itself within a minute, times TIME_SCALE (it is then killed, when the terminal goes).
   int exit_status() {
-    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    const auto deadline = Clock::now() + std::chrono::minutes(1) * testing::TIME_SCALE;
     while (Clock::now() < deadline && read_some(10000)) {
     }
     int status = 0;

@@ -26,7 +26,10 @@ const { spawn } = require('node:child_process');
 const net = require('node:net');
 const path = require('node:path');
 
-const WAIT_LIMIT_MS = 60000;
+// How long a wait for the page may take: a minute, times ACPOWER_TEST_TIME_SCALE on a slow
+// machine (the build's test settings give every test that variable).
+const TIME_SCALE = Number(process.env.ACPOWER_TEST_TIME_SCALE) || 1;
+const WAIT_LIMIT_MS = 60000 * TIME_SCALE;
 const POLL_MS = 25;
 const pause = () => new Promise((resume) => setTimeout(resume, POLL_MS));
 
@@ -314,4 +317,5 @@ module.exports = function openBrowser(engine, nodeModules, options = {}) {
   return ENGINES[engine](nodeModules, options);
 };
 module.exports.PHONE = PHONE;
+module.exports.TIME_SCALE = TIME_SCALE;
 module.exports.emulatePhone = emulatePhone;

@@ -17,6 +17,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const openBrowser = require('../../web/browsers');
 const {
+  LIMIT,
   TERMINAL_INPUT,
   inputLines,
   recorded,
@@ -32,7 +33,6 @@ const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 const TYPICAL_IN = recorded(transcripts, 'typical', 'in');
 const TYPICAL_OUT = recorded(transcripts, 'typical', 'out');
 const AXE = fs.readFileSync(path.join(nodeModules, 'axe-core/axe.min.js'), 'utf8');
-const LIMIT = { timeout: 240000 };
 
 // Each profile: its browser's options, its page's preparation before and after opening.
 const PROFILES = {

@@ -8,6 +8,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert');
 const {
+  LIMIT,
   FINISHED,
   pageTests,
   recorded,
@@ -26,7 +27,6 @@ const {
 const [engine, ...files] = process.argv.slice(2);
 const tests = pageTests(engine, files);
 const { transcripts, TYPICAL_IN, TYPICAL_OUT } = tests;
-const LIMIT = { timeout: 240000 };
 
 async function openPage() {
   const page = await tests.browser.newPage(tests.pageUrl, 1280, 800);

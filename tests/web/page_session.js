@@ -9,6 +9,9 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const openBrowser = require('../../web/browsers');
 
+// The time limit of each test of the page: four minutes, times ACPOWER_TEST_TIME_SCALE.
+const LIMIT = { timeout: 240000 * openBrowser.TIME_SCALE };
+
 // How every end message of the page ends, and the whole message at the end of a run.
 const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
 const FINISHED = `Расчёт окончен. ${RESTART}`;
@@ -157,6 +160,7 @@ function pageTests(engine, [pagePath, nodeModules, transcripts]) {
 }
 
 module.exports = {
+  LIMIT,
   RESTART,
   NEW_RUN,
   TERMINAL_INPUT,

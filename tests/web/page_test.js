@@ -14,6 +14,7 @@ const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const {
+  LIMIT,
   FINISHED,
   RESTART,
   TERMINAL_INPUT,
@@ -32,7 +33,6 @@ const {
 const tests = pageTests('chromium', process.argv.slice(2, 5));
 const { pagePath, pageUrl, transcripts, TYPICAL_IN, TYPICAL_OUT } = tests;
 const screenshots = process.argv[5];
-const LIMIT = { timeout: 120000 };
 
 before(() => fs.mkdirSync(screenshots, { recursive: true }));
 

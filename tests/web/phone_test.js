@@ -14,6 +14,7 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const { PHONE, emulatePhone } = require('../../web/browsers');
 const {
+  LIMIT,
   pageTests,
   inputLines,
   screenText,
@@ -29,7 +30,6 @@ const tests = pageTests('chromium', process.argv.slice(2));
 const { TYPICAL_IN, TYPICAL_OUT } = tests;
 const FIELD = '#answer';
 const SEND = '#send';
-const LIMIT = { timeout: 240000 };
 
 async function openPhonePage() {
   const page = await tests.browser.newPage(tests.pageUrl, PHONE.width, PHONE.height, emulatePhone);

@@ -18,6 +18,7 @@ const os = require('node:os');
 const path = require('node:path');
 const openBrowser = require('../../web/browsers');
 const {
+  LIMIT,
   recordPolicyBreaches,
   policyBreaches,
   waitForLine,
@@ -26,7 +27,6 @@ const {
 
 const [engine, siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
 const chromium = engine === 'chromium';
-const LIMIT = { timeout: 240000 };
 // Where the site is published: a folder deep in the host, its name not plain ASCII. The host's
 // address (http://localhost, which browsers treat as secure) gets its port once it listens.
 const SITE_PATH = '/мои расчёты/acpower/';

@@ -3,9 +3,13 @@
 # or hold an earlier release alone: its SHA256SUMS and downloads that SHA256SUMS lists, each
 # still the bytes it lists. Those are replaced; anything else in FOLDER (a file of the user's,
 # a folder, a link, a listed download the user has since replaced) and nothing is written or
-# deleted. Nor is anything when a new download is missing or not a readable file. Every step
-# leaves FOLDER holding a release alone, so a run stopped halfway does not keep the next from
-# replacing it.
+# deleted. Nor is anything when a new download is missing or not a readable file.
+# A file is put whole or not at all: each is copied into FOLDER under a name of its own
+# (.NAME.part) and then renamed to NAME, SHA256SUMS too. So a file under its final name is
+# always whole, and a link to an earlier one (a backup made with cp -al or rsync --link-dest)
+# keeps its bytes. Every step leaves FOLDER holding a release alone, so a run stopped halfway
+# does not keep the next from replacing it; the next one deletes the parts it left. One run at
+# a time: a second waits, saying so, until the first has finished (flock on FOLDER).
 #   put_downloads.sh --check FOLDER   only checks that FOLDER may take a release
 #   put_downloads.sh FOLDER FILE...   puts the FILEs (downloads of this release) into FOLDER
 set -euo pipefail
@@ -21,6 +25,12 @@ is_download_name() {
      $1 =~ ^acpower-[^/]+-web\.html$ || $1 =~ ^acpower-[^/]+-site\.zip$ ]]
 }
 
+# The name of a part this command copies a file under: .NAME.part, for SHA256SUMS or a download.
+is_part_name() {
+  [[ $1 =~ ^\.(.+)\.part$ ]] &&
+    { [[ ${BASH_REMATCH[1]} == SHA256SUMS ]] || is_download_name "${BASH_REMATCH[1]}"; }
+}
+
 refuse() {
   echo "put_downloads.sh: $1" >&2
   echo "Nothing was written or deleted. Give a new or empty folder, or one that holds an" >&2
@@ -29,9 +39,11 @@ refuse() {
 }
 
 # Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists (and
-# `earlier_sums` with their checksums), and stops unless FOLDER may take a release.
+# `earlier_sums` with their checksums) and `parts` with the parts a run stopped halfway left,
+# and stops unless FOLDER may take a release.
 earlier=()
 earlier_sums=()
+parts=()
 check_folder() {
   local folder=$1 line name entry checksum
   [[ -e $folder || -L $folder ]] || return 0
@@ -53,6 +65,10 @@ check_folder() {
   shopt -s nullglob dotglob
   for entry in "$folder"/*; do
     name=${entry##*/}
+    if [[ -f $entry && ! -L $entry ]] && is_part_name "$name"; then
+      parts+=("$entry")
+      continue
+    fi
     [[ -f $entry && ! -L $entry ]] && { [[ $name == SHA256SUMS ]] || is_listed "$name"; } ||
       refuse "$folder holds '$name', which no release of acpower put there."
     [[ $name == SHA256SUMS ]] && continue
@@ -76,6 +92,14 @@ listed_sum() {
   echo "$sum"
 }
 
+# Holds FOLDER for this run alone until the run ends: a second run waits.
+hold_folder() {
+  exec {held}< "$1"
+  flock --nonblock "$held" && return
+  echo "put_downloads.sh: another run is putting a release into $1; waiting for it to end" >&2
+  flock "$held"
+}
+
 (($# >= 2)) || usage
 if [[ $1 == --check ]]; then
   (($# == 2)) || usage
@@ -91,12 +115,26 @@ for file in "$@"; do
     refuse "the download $file is not there to put, or is not a file that can be read."
 done
 check_folder "$folder"
-mkdir -p "$folder"
-# The earlier downloads go first: SHA256SUMS still lists them, so a folder left so is still a
-# release's. Then the new SHA256SUMS, in the order the downloads are given, then the downloads.
-for name in "${earlier[@]}"; do rm -f -- "${folder:?}/$name"; done
+# A new folder is made (an empty one may take a release) so that it can be held.
+[[ -e $folder || -L $folder ]] || mkdir -p -- "$folder"
+hold_folder "$folder"
+# Checked again: another run may have changed it while this one waited.
+earlier=() earlier_sums=() parts=()
+check_folder "$folder"
+((${#parts[@]} == 0)) || rm -f -- "${parts[@]}"
+
+# The new files, whole, under names of their own. Then the earlier downloads go (SHA256SUMS
+# still lists them, so a folder left so is still a release's), the new SHA256SUMS, in the
+# order the downloads are given, takes its name, and the downloads theirs.
+for file in "$@"; do
+  cp -- "$file" "$folder/.${file##*/}.part"
+done
 for file in "$@"; do
   checksum=$(sha256sum < "$file")
   printf '%s  %s\n' "${checksum%% *}" "${file##*/}"
-done > "$folder/SHA256SUMS"
-cp -- "$@" "$folder/"
+done > "$folder/.SHA256SUMS.part"
+for name in "${earlier[@]}"; do rm -f -- "${folder:?}/$name"; done
+mv -f -- "$folder/.SHA256SUMS.part" "$folder/SHA256SUMS"
+for file in "$@"; do
+  mv -f -- "$folder/.${file##*/}.part" "$folder/${file##*/}"
+done

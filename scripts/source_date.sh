@@ -2,9 +2,12 @@
 # Prints the time, in seconds since 1970, that every time stamp of a download takes, so the
 # same commit gives the same bytes whenever and wherever it is built: SOURCE_DATE_EPOCH when
 # the environment sets it, else the time of the last commit when SOURCE_DIR is a git work tree
-# of its own, else (a source exported without git) the date of the newest entry of
-# debian/changelog, as Debian's own builds take it. With none of these it fails, printing nothing:
-# a download stamped with the time of its build would not be reproducible.
+# of its own, or when it is an export that git archive made (which writes the commit's time
+# into this script: .gitattributes), else (a source copied without git) the date of the newest
+# entry of debian/changelog, as Debian's own builds take it. With none of these it fails,
+# printing nothing: a download stamped with the time of its build would not be reproducible.
+# The commit's time, unlike the change log's, differs between two builds of one version, so a
+# web host that tells files apart by their time sees the later build's files as new.
 #   source_date.sh SOURCE_DIR
 set -eu
 source_dir=$1
@@ -31,6 +34,15 @@ if command -v git > /dev/null &&
   echo "$commit_time"
   exit 0
 fi
+# git archive puts the exported commit's time in place of the pattern below.
+exported_commit_time='$Format:%ct$'
+case $exported_commit_time in
+  '' | *[!0-9]*) ;;
+  *)
+    echo "$exported_commit_time"
+    exit 0
+    ;;
+esac
 changelog=$source_dir/debian/changelog
 [ -r "$changelog" ] || fail "no git work tree and no $changelog"
 entry_date=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)

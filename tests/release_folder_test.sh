@@ -139,5 +139,56 @@ rm "$scratch/halfway/acpower-1.0.0-windows-x64.zip"
 expect_release "an earlier release stopped halfway" "$scratch/halfway"
 expect_release "the same release again" "$scratch/earlier"
 
+# A run stopped halfway, as by a full disk (a file size limit): every file under its final
+# name is whole, and the next run replaces the release, deleting the parts left.
+make_earlier_release "$scratch/stopped"
+head -c 200000 /dev/urandom > "$scratch/new/acpower-2.0.0-site.zip"
+(ulimit -f 40 && "$put" "$scratch/stopped" "${downloads[@]}") > "$scratch/out" 2>&1 &&
+  fail "the run limited to 40 KB a file did not stop"
+(cd "$scratch/stopped" && sha256sum --check --quiet SHA256SUMS) ||
+  fail "a run stopped halfway left a file that is not whole under its name"
+echo "new acpower-2.0.0-site.zip" > "$scratch/new/acpower-2.0.0-site.zip"
+expect_release "after a run stopped halfway" "$scratch/stopped"
+# A backup of the folder made with hard links keeps the earlier release's bytes.
+make_earlier_release "$scratch/linked"
+cp -al "$scratch/linked" "$scratch/backup"
+expect_release "a folder with a backup of hard links" "$scratch/linked"
+(cd "$scratch/backup" && sha256sum --check --quiet SHA256SUMS &&
+  grep -q "old deb" acpower_1.0.0_amd64.deb) || fail "the backup made with hard links changed"
+# Two runs at once: the second waits for the first, saying so, and the folder holds one
+# release, which the next run takes.
+make_earlier_release "$scratch/busy"
+exec {busy}< "$scratch/busy"
+flock "$busy"
+"$put" "$scratch/busy" "$scratch/old/acpower_1.0.0_amd64.deb" > "$scratch/waiting" 2>&1 &
+waiting=$!
+sleep 1
+kill -0 "$waiting" 2> /dev/null || fail "a run did not wait for the one holding the folder"
+flock --unlock "$busy"
+wait "$waiting" || fail "the run that waited failed"
+grep -q "another run is putting a release into $scratch/busy; waiting" "$scratch/waiting" ||
+  fail "the run that waited did not say so"
+"$put" "$scratch/busy" "${downloads[@]}" > "$scratch/out" 2>&1 &
+first=$!
+"$put" "$scratch/busy" "$scratch/old/acpower_1.0.0_amd64.deb" > "$scratch/out2" 2>&1 || fail "a second run at once failed"
+wait "$first" || fail "a first run at once failed"
+expect_release "after two runs at once" "$scratch/busy"
+
+# The release command in a checkout that git cannot read (here a .git that leads nowhere, as
+# one owned by another user does for git): it stops with git's own words and builds nothing.
+mkdir "$scratch/broken"
+cp -R "$source_dir/scripts" "$scratch/broken/"
+echo "gitdir: $scratch/nowhere" > "$scratch/broken/.git"
+if (cd "$scratch/broken" && scripts/release.sh "$scratch/broken-downloads") > "$scratch/out" 2>&1; then
+  fail "release.sh built from a checkout git cannot read"
+elif ! grep -q "fatal: not a git repository" "$scratch/out" ||
+  ! grep -q "git cannot read the checkout" "$scratch/out" || grep -q "not a git checkout" "$scratch/out"; then
+  fail "release.sh did not stop with git's words"; cat "$scratch/out"
+elif [[ -e $scratch/broken/build || -e $scratch/broken-downloads ]]; then
+  fail "release.sh wrote something from a checkout git cannot read"
+else
+  echo "stopped with git's words: a checkout git cannot read"
+fi
+
 ((failures == 0)) || { echo "$failures checks of the release folder failed"; exit 1; }
 echo "The release command writes only into folders that hold nothing of the user's"

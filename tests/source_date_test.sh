@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The downloads' time: SOURCE_DATE_EPOCH when set; the last commit when the source is a git
-# work tree of its own; the change log's newest entry for an export, even one unpacked inside
-# another checkout; and a loud failure, printing nothing, when none can be found.
+# work tree of its own or an export git archive made of one; the change log's newest entry for
+# a copy without git, even one unpacked inside another checkout; and a loud failure, printing
+# nothing, when none can be found.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
@@ -43,6 +44,7 @@ git_quietly() { git -c init.defaultBranch=main -c user.name=test -c user.email=t
 
 # A checkout: the time of its last commit (made with a time of its own), whatever the change log.
 export_to "$scratch/checkout" "$dated"
+cp "$source_dir/.gitattributes" "$scratch/checkout/"
 git_quietly -C "$scratch/checkout" init
 git_quietly -C "$scratch/checkout" add .
 GIT_COMMITTER_DATE='@1700000000 +0000' git_quietly -C "$scratch/checkout" commit -m release
@@ -50,9 +52,14 @@ check "a git work tree" 1700000000 "$scratch/checkout"
 check "SOURCE_DATE_EPOCH given" 1234567890 "$scratch/checkout" SOURCE_DATE_EPOCH=1234567890
 check "SOURCE_DATE_EPOCH not a number" fails "$scratch/checkout" SOURCE_DATE_EPOCH=yesterday
 
-# Exports without .git, one of them inside the checkout above.
+# An export that git archive made of it: the commit's time, which git wrote into the script.
+mkdir -p "$scratch/archived/acpower-1.0.0"
+git -C "$scratch/checkout" archive HEAD | tar -x -C "$scratch/archived/acpower-1.0.0"
+check "an export made by git archive" 1700000000 "$scratch/archived/acpower-1.0.0"
+
+# Copies without .git, one of them inside the checkout above.
 export_to "$scratch/export" "$dated"
-check "an export" "$in_changelog" "$scratch/export"
+check "a copy without git" "$in_changelog" "$scratch/export"
 export_to "$scratch/checkout/unpacked/acpower-1.0.0" "$dated"
 check "an export inside another checkout" "$in_changelog" "$scratch/checkout/unpacked/acpower-1.0.0"
 export_to "$scratch/undated" ' -- A Maintainer <someone@example.org>'

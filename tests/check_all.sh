@@ -3,8 +3,8 @@
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
 # under qemu (on Debian's own arm64 libraries, multiarch), the web page (its module under node,
-# the page in Chromium, Firefox and WebKit) and the site (installed and run offline in
-# Chromium), the Debian source and binary packages built by dpkg-buildpackage for amd64 (with
+# the page in Chromium, Firefox and WebKit) and the site (installed and run offline in the three
+# engines, and on Debian's nginx, Apache, lighttpd and Caddy and python's http.server), the Debian source and binary packages built by dpkg-buildpackage for amd64 (with
 # the unit tests) and arm64 and checked as a distribution would, both ways to install, and
 # every download built twice more, to the same bytes. Each workflow builds its own programs
 # once; the Windows and web workflows also run the test workflow's Linux suite against their
@@ -17,7 +17,7 @@ scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev goog
   clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
   devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
   qemu-user zip unzip git emscripten npm librsvg2-bin chromium firefox-esr webkit2gtk-driver xvfb \
-  xauth
+  xauth nginx apache2 lighttpd caddy python3
 for workflow in test lint sanitize fuzz windows arm64 web; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

@@ -1,11 +1,28 @@
 // The site's page keeps itself for use without a network: it registers the site's service
 // worker (service-worker.js, beside the page), which keeps every file of the site and serves
 // them from then on. Where a browser has no service workers, or will not register one (a page
-// served over plain http from another machine), the page works as before, while online.
+// served over plain http from another machine), the page works as before, while online. When
+// the worker finds that the host hands out files other than the release's (a host that puts a
+// banner or a script of its own into pages), nothing is kept, and the page says so in a line
+// of its own, unless an earlier release kept here still serves it.
 (function () {
   'use strict';
 
   if (!('serviceWorker' in navigator)) return;
+  const NOT_KEPT =
+    'Без сети калькулятор по этому адресу работать не будет: сервер изменяет его файлы, ' +
+    'и сохранить их на устройстве нельзя.';
+
+  navigator.serviceWorker.addEventListener('message', (event) => {
+    if (!event.data || event.data.acpower !== 'files-altered') return;
+    if (navigator.serviceWorker.controller || document.getElementById('not-kept')) return;
+    const line = document.createElement('p');
+    line.id = 'not-kept';
+    line.setAttribute('role', 'status');
+    line.textContent = NOT_KEPT;
+    document.querySelector('header').after(line);
+  });
+  navigator.serviceWorker.startMessages();
   // Each time the page is opened the browser asks the host for the worker's script, past its
   // own cache, so a new release is found on the first visit after it is published.
   window.addEventListener('load', () => {

@@ -10,8 +10,6 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
-const { execFileSync } = require('node:child_process');
-const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -24,6 +22,16 @@ const {
   waitForLine,
   typeTypicalSession,
 } = require('./page_session');
+const {
+  TITLE,
+  TITLE_B,
+  WORKER,
+  filesOf,
+  unpackReleases,
+  keptReleases,
+  keptFiles,
+  digests,
+} = require('./site_releases');
 
 const [engine, siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
 const chromium = engine === 'chromium';
@@ -42,37 +50,7 @@ const TYPES = {
 };
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-site-'));
-const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
-const filesOf = (folder) => fs.readdirSync(folder).sort();
-
-// The download, unpacked as its user does.
-execFileSync(process.env.ACPOWER_UNZIP || 'unzip', ['-q', siteZip, '-d', path.join(scratch, 'a')]);
-const releaseA = path.join(scratch, 'a', 'acpower');
-
-// A second release: the first with its page's title changed, and its worker made anew (as the
-// build makes it) for the files it now has.
-const releaseB = path.join(scratch, 'b');
-fs.cpSync(releaseA, releaseB, { recursive: true });
-const TITLE = 'Расчёт мощности кондиционера';
-const TITLE_B = `${TITLE} (второй выпуск)`;
-const pageB = path.join(releaseB, 'index.html');
-fs.writeFileSync(
-  pageB,
-  fs.readFileSync(pageB, 'utf8').replace(`<title>${TITLE}</title>`, `<title>${TITLE_B}</title>`),
-);
-const WORKER = 'service-worker.js';
-execFileSync(process.execPath, [
-  path.join(__dirname, '../../web/make_service_worker.js'),
-  path.join(releaseB, WORKER),
-  /acpower-(.+)-site\.zip$/.exec(siteZip)[1], // the same version: a build of a later commit
-  ...filesOf(releaseB)
-    .filter((file) => file !== WORKER)
-    .map((file) => path.join(releaseB, file)),
-]);
-// The second release copied to the host halfway: its worker there, the rest still the first's.
-const halfCopied = path.join(scratch, 'half');
-fs.cpSync(releaseA, halfCopied, { recursive: true });
-fs.copyFileSync(path.join(releaseB, WORKER), path.join(halfCopied, WORKER));
+const { a: releaseA, b: releaseB, halfCopied } = unpackReleases(siteZip, scratch);
 
 // The web host. It serves `site` at SITE_PATH and the one-file page at ONE_FILE_PATH, with the
 // caching headers of a common static host; when not `online` it answers nothing, as a network
@@ -116,28 +94,6 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// In the page: the names of the caches the site keeps, and each file of one as its SHA-256.
-const keptReleases = () =>
-  page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('acpower ')));
-const keptFiles = (cacheName) =>
-  page.evaluate(async (name) => {
-    const cache = await caches.open(name);
-    const files = {};
-    for (const request of await cache.keys()) {
-      const bytes = await (await cache.match(request)).arrayBuffer();
-      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-      const file = decodeURIComponent(new URL(request.url).pathname).split('/').pop();
-      files[file] = Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
-    }
-    return files;
-  }, cacheName);
-const digests = (folder) =>
-  Object.fromEntries(
-    filesOf(folder)
-      .filter((file) => file !== WORKER)
-      .map((file) => [file, sha256(path.join(folder, file))]),
-  );
-
 // The host stops answering; Chromium also takes the page offline, as a phone without a signal.
 async function cutNetwork(cut) {
   host.online = !cut;
@@ -172,7 +128,7 @@ test('opened once, the site keeps itself', LIMIT, async () => {
   page = await browser.newPage(SITE_URL, 1280, 800, recordPolicyBreaches);
   await waitForLine(page);
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
-  assert.deepStrictEqual(await keptFiles((await keptReleases())[0]), digests(releaseA));
+  assert.deepStrictEqual(await keptFiles(page, (await keptReleases(page))[0]), digests(releaseA));
   assert.deepStrictEqual(await page.errors(), []);
 });
 
@@ -252,7 +208,7 @@ test('with the network cut, the site opens again and runs the typical session', 
 });
 
 test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
-  const [first] = await keptReleases();
+  const [first] = await keptReleases(page);
   host.site = halfCopied;
   // The check the browser makes when the site is opened, made here at once: the new worker
   // finds a file that is not the one it names, and is dropped.
@@ -269,13 +225,13 @@ test('a second release copied halfway is not taken: the first stays whole', LIMI
     });
   });
   assert.strictEqual(state, 'redundant');
-  assert.deepStrictEqual(await keptReleases(), [first]);
-  assert.deepStrictEqual(await keptFiles(first), digests(releaseA));
+  assert.deepStrictEqual(await keptReleases(page), [first]);
+  assert.deepStrictEqual(await keptFiles(page, first), digests(releaseA));
   await runOffline(TITLE);
 });
 
 test('the second release, whole, replaces the first on the next visit', LIMIT, async () => {
-  const [first] = await keptReleases();
+  const [first] = await keptReleases(page);
   host.site = releaseB;
   await page.goto(SITE_URL);
   await page.waitFor(async (earlier) => {
@@ -283,8 +239,8 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
     const active = (await navigator.serviceWorker.getRegistration()).active;
     return kept.length === 1 && kept[0] !== earlier && active.state === 'activated';
   }, first);
-  const [second] = await keptReleases();
-  assert.deepStrictEqual(await keptFiles(second), digests(releaseB));
+  const [second] = await keptReleases(page);
+  assert.deepStrictEqual(await keptFiles(page, second), digests(releaseB));
   await runOffline(TITLE_B);
   assert.deepStrictEqual(await page.errors(), []);
 });

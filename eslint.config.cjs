@@ -49,8 +49,8 @@ module.exports = [
     rules: { strict: ['error', 'function'] },
   },
   {
-    // The site's service worker runs on its own, with a worker's globals alone.
-    files: ['web/service_worker.js'],
+    // The site's service workers run on their own, with a worker's globals alone.
+    files: ['web/service_worker.js', 'web/retired_service_worker.js'],
     languageOptions: { sourceType: 'script', globals: globals.serviceworker },
   },
 ];

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Packs a download ZIP: the given files side by side, in that order (with --in, in a folder
-# NAME, which unpacks as that folder), with the source's time (source_date.sh) and no owner or
-# other extra fields, so the same commit gives the same bytes.
-#   make_zip.sh [--in NAME] SOURCE_DIR ZIP FILE...
+# NAME, which unpacks as that folder; with --base, each at its place under the folder BASE),
+# with the source's time (source_date.sh) and no owner or other extra fields, so the same
+# commit gives the same bytes.
+#   make_zip.sh [--in NAME] [--base BASE] SOURCE_DIR ZIP FILE...
 set -euo pipefail
 
 inside=
+base=
 if [[ ${1-} == --in ]]; then
   inside=$2
+  shift 2
+fi
+if [[ ${1-} == --base ]]; then
+  base=${2%/}
   shift 2
 fi
 source_dir=$1
@@ -20,8 +26,14 @@ shift 2
 mkdir -p "$files/${inside:-.}"
 names=()
 for file in "$@"; do
-  cp "$file" "$files/${inside:-.}/"
-  names+=("${inside:+$inside/}$(basename "$file")")
+  name=$(basename "$file")
+  if [[ -n $base ]]; then
+    [[ $file == "$base"/* ]] || { echo "make_zip.sh: $file is not under $base" >&2; exit 2; }
+    name=${file#"$base"/}
+  fi
+  mkdir -p "$(dirname "$files/${inside:-.}/$name")"
+  cp "$file" "$files/${inside:-.}/$name"
+  names+=("${inside:+$inside/}$name")
 done
 chmod 0644 "${names[@]/#/$files/}"
 touch --date="@$epoch" "${names[@]/#/$files/}"

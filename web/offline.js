@@ -3,8 +3,8 @@
 // them from then on. Where a browser has no service workers, or will not register one (a page
 // served over plain http from another machine), the page works as before, while online. When
 // the worker finds that the host hands out files other than the release's (a host that puts a
-// banner or a script of its own into pages), nothing is kept, and the page says so in a line
-// of its own, unless an earlier release kept here still serves it.
+// banner or a script of its own into pages) and no earlier release is kept here, the worker
+// keeps nothing, and the page says so in a line of its own.
 (function () {
   'use strict';
 
@@ -15,7 +15,7 @@
 
   navigator.serviceWorker.addEventListener('message', (event) => {
     if (!event.data || event.data.acpower !== 'files-altered') return;
-    if (navigator.serviceWorker.controller || document.getElementById('not-kept')) return;
+    if (document.getElementById('not-kept')) return;
     const line = document.createElement('p');
     line.id = 'not-kept';
     line.setAttribute('role', 'status');
@@ -23,9 +23,14 @@
     document.querySelector('header').after(line);
   });
   navigator.serviceWorker.startMessages();
-  // Each time the page is opened the browser asks the host for the worker's script, past its
-  // own cache, so a new release is found on the first visit after it is published.
+  // Each time the page is opened it has the browser ask the host for the worker's script, past
+  // its own cache, so a new release (or the worker that retires the site) is found on the first
+  // visit after it is published: not every browser checks at a visit by itself (WebKit does
+  // not), nor leaves its cache out of it.
   window.addEventListener('load', () => {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    navigator.serviceWorker
+      .register('service-worker.js', { updateViaCache: 'none' })
+      .then((registration) => registration.active && registration.update())
+      .catch(() => {});
   });
 })();

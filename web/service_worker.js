@@ -9,9 +9,11 @@
 // What a host may do is no reason to fail: a file that comes by a redirect (a host that sends
 // index.html to the folder's address) is kept as a plain answer; a file missing from what was
 // kept (a cache someone cleared) is fetched, checked and kept again, and the network answers
-// meanwhile; a host that hands out the files altered (a banner put into the page) gets no
-// release kept, and the page is told so, while the browser's own cache spares it downloading
-// the same files again at each visit.
+// meanwhile; a host that hands out a file altered (a banner put into the page) gets no release
+// kept, and the page is told so. Whatever arrives of a release is remembered with the name the
+// host gave it (its ETag, its Last-Modified), so that the next attempt only asks the host
+// whether each file is still what it was, and takes no file over the network twice: a release
+// half copied, or altered, is not downloaded again at every visit.
 'use strict';
 
 // The release: its name, and each file (but this one) with its SHA-256 digest.
@@ -22,42 +24,71 @@ const SITE = { release: 'unmade', files: {} };
 const scope = new URL(self.registration.scope);
 const cachePrefix = `acpower ${scope.href} `;
 const cacheName = cachePrefix + SITE.release;
+// What has arrived of the release, before it is all there: each file as the host gave it, the
+// release's bytes, or, for other bytes, only the host's name for them and REFUSED.
+const arrivedPrefix = `acpower-arrived ${scope.href} `;
+const arrivedName = arrivedPrefix + SITE.release;
+const REFUSED = 'Acpower-Refused';
 const files = new Map(Object.entries(SITE.files));
 
 const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
 
-// A file of the release fetched from the host and checked against its digest: the answer to
-// keep, or null when the host gave other bytes. The browser's HTTP cache is asked to check
-// with the host first (a file unchanged comes from it, not over the network again). Throws
-// when the host cannot be reached or answers with an error.
-const fetchChecked = async (file) => {
-  const answer = await fetch(new URL(file, scope), { cache: 'no-cache' });
-  if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
-  const bytes = await answer.arrayBuffer();
-  if (`sha256-${base64(await crypto.subtle.digest('SHA-256', bytes))}` !== files.get(file)) {
-    return null;
-  }
-  // A plain answer, whatever way it came: a browser will not answer a visit with one that
-  // came by a redirect.
-  return new Response(bytes, { status: 200, headers: answer.headers });
+// The headers that ask a host whether a file is still the one it named so.
+const whetherChanged = (named) => {
+  const asked = {};
+  if (named.has('ETag')) asked['If-None-Match'] = named.get('ETag');
+  if (named.has('Last-Modified')) asked['If-Modified-Since'] = named.get('Last-Modified');
+  return Object.keys(asked).length > 0 ? asked : null;
 };
 
-// Tells the site's pages, controlled or not, that the host hands out files other than the
-// release's, so this address keeps nothing for use without a network.
-const tellFilesAltered = async () => {
+// A file of the release, fetched from the host, checked against its digest and remembered as
+// it arrived: the answer to keep, or null when the host gives other bytes. A file that arrived
+// before is only asked about (whether it is still what the host then named so); otherwise the
+// browser's HTTP cache is asked to check with the host. Throws when the host cannot be reached
+// or answers with an error.
+const fetchChecked = async (file) => {
+  const url = new URL(file, scope);
+  const arrived = await caches.match(url, { cacheName: arrivedName });
+  const asked = arrived ? whetherChanged(arrived.headers) : null;
+  const answer = await fetch(
+    url,
+    asked ? { cache: 'no-store', headers: asked } : { cache: 'no-cache' },
+  );
+  if (answer.status === 304 && asked) return arrived.headers.has(REFUSED) ? null : arrived;
+  if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
+  const bytes = await answer.arrayBuffer();
+  const digest = `sha256-${base64(await crypto.subtle.digest('SHA-256', bytes))}`;
+  // A plain answer, whatever way it came: a browser will not answer a visit with one that
+  // came by a redirect.
+  const kept =
+    digest === files.get(file)
+      ? new Response(bytes, { status: 200, headers: answer.headers })
+      : new Response(null, { headers: refusedHeaders(answer.headers) });
+  await (await caches.open(arrivedName)).put(url, kept.clone());
+  return kept.headers.has(REFUSED) ? null : kept;
+};
+
+// What is remembered of bytes that are not the release's: the host's name for them.
+const refusedHeaders = (given) => {
+  const named = new Headers({ [REFUSED]: 'yes' });
+  for (const name of ['ETag', 'Last-Modified']) {
+    if (given.has(name)) named.set(name, given.get(name));
+  }
+  return named;
+};
+
+// Tells the site's pages, controlled or not, that this address keeps nothing for use without a
+// network, because the host hands out files other than the release's.
+const tellNotKept = async () => {
   const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
   for (const page of pages) page.postMessage({ acpower: 'files-altered' });
 };
 
-const keepRelease = async () => {
-  const arrived = await Promise.all(
-    [...files.keys()].map(async (file) => [file, await fetchChecked(file)]),
-  );
-  if (arrived.some(([, answer]) => answer === null)) {
-    await tellFilesAltered();
-    throw new Error('the host gave files that are not the release');
-  }
-  await caches.delete(cacheName); // what an interrupted earlier attempt left
+// Fetches the files and keeps them as the release, all of them or none; false when some are not
+// the release's.
+const keepWhole = async (wanted) => {
+  const arrived = await Promise.all(wanted.map(async (file) => [file, await fetchChecked(file)]));
+  if (arrived.some(([, answer]) => answer === null)) return false;
   const cache = await caches.open(cacheName);
   try {
     await Promise.all(arrived.map(([file, answer]) => cache.put(file, answer)));
@@ -65,28 +96,40 @@ const keepRelease = async () => {
     await caches.delete(cacheName);
     throw error;
   }
+  await caches.delete(arrivedName);
+  return true;
 };
 
+// A release whose files are not all the host's yet (copied halfway) or never will be (a host
+// that alters them) does not take over from an earlier release kept here, which stays whole.
+// Where none is kept, it takes over keeping nothing, the network answering, and tries again,
+// asking the host only whether each file has changed, at each visit (refill).
+const keepRelease = async () => {
+  await caches.delete(cacheName); // what an interrupted earlier attempt left
+  if (await keepWhole([...files.keys()])) return;
+  if (self.registration.active) throw new Error('the host gives files that are not the release');
+  await tellNotKept();
+};
+
+// Once a release takes over, the earlier ones go, and what had arrived of them.
 const dropEarlierReleases = async () => {
   const names = await caches.keys();
-  await Promise.all(
-    names
-      .filter((name) => name.startsWith(cachePrefix) && name !== cacheName)
-      .map((name) => caches.delete(name)),
-  );
+  const earlier = (name) =>
+    (name.startsWith(cachePrefix) && name !== cacheName) ||
+    (name.startsWith(arrivedPrefix) && name !== arrivedName);
+  await Promise.all(names.filter(earlier).map((name) => caches.delete(name)));
 };
 
-// Keeps again each file that is missing from the release kept, from the host, checked.
+// Keeps the release whole again, when some of its files are missing from what was kept (a
+// cache someone cleared) or none were kept yet.
 let refilling = null;
 const refill = () => {
   refilling ??= (async () => {
-    const cache = await caches.open(cacheName);
-    const kept = new Set((await cache.keys()).map((request) => request.url));
+    const missing = [];
     for (const file of files.keys()) {
-      if (kept.has(new URL(file, scope).href)) continue;
-      const answer = await fetchChecked(file);
-      if (answer) await cache.put(file, answer);
+      if (!(await caches.match(new URL(file, scope), { cacheName }))) missing.push(file);
     }
+    if (missing.length > 0 && !(await keepWhole(missing))) await tellNotKept();
   })().finally(() => {
     refilling = null;
   });

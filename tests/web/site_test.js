@@ -14,6 +14,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const crypto = require('node:crypto');
 const openBrowser = require('../../web/browsers');
 const {
   LIMIT,
@@ -41,6 +42,7 @@ const SITE_PATH = '/мои расчёты/acpower/';
 const ONE_FILE_PATH = '/download/acpower-web.html';
 let ORIGIN;
 let SITE_URL;
+let ALTERED_URL;
 let ONE_FILE_URL;
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -53,29 +55,51 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-site-'));
 const { a: releaseA, b: releaseB, halfCopied } = unpackReleases(siteZip, scratch);
 
 // The web host. It serves `site` at SITE_PATH and the one-file page at ONE_FILE_PATH, with the
-// caching headers of a common static host; when not `online` it answers nothing, as a network
-// that is cut.
+// caching headers of a common static host (an ETag, which a request naming it is answered 304);
+// when not `online` it answers nothing, as a network that is cut. At ALTERED_PATH it serves
+// the first release as a host that alters pages does, with a banner of its own in the page.
+// `downloads` counts the answers given whole to the site's worker, by path.
+const ALTERED_PATH = '/изменяющий хостинг/acpower/';
+const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
 const host = { site: releaseA, online: true };
+const downloads = new Map();
 const server = http.createServer((request, response) => {
   if (!host.online) return request.socket.destroy();
-  const file = fileFor(new URL(request.url, ORIGIN));
+  const where = decodeURIComponent(new URL(request.url, ORIGIN).pathname);
+  const file = fileFor(where);
   if (request.method !== 'GET' || !file) {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, {
+  let bytes = fs.readFileSync(file);
+  if (where.startsWith(ALTERED_PATH) && file.endsWith('.html')) {
+    bytes = Buffer.from(bytes.toString().replace('<body>', `<body>${BANNER}`));
+  }
+  const headers = {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Cache-Control': 'max-age=3600',
-  });
-  response.end(fs.readFileSync(file));
+    ETag: `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 20)}"`,
+  };
+  if (request.headers['if-none-match'] === headers.ETag) {
+    response.writeHead(304, headers).end();
+    return;
+  }
+  // What the site's worker fetches for itself (not what it passes on for the page).
+  if ((request.headers.referer || '').endsWith(`/${WORKER}`)) {
+    downloads.set(where, (downloads.get(where) || 0) + 1);
+  }
+  response.writeHead(200, headers);
+  response.end(bytes);
 });
 
-function fileFor(url) {
-  const where = decodeURIComponent(url.pathname);
+function fileFor(where) {
   if (where === ONE_FILE_PATH) return oneFilePage;
-  if (!where.startsWith(SITE_PATH)) return null;
-  const name = where.slice(SITE_PATH.length) || 'index.html';
-  return filesOf(host.site).includes(name) ? path.join(host.site, name) : null;
+  const [prefix, folder] = where.startsWith(ALTERED_PATH)
+    ? [ALTERED_PATH, releaseA]
+    : [SITE_PATH, host.site];
+  if (!where.startsWith(prefix)) return null;
+  const name = where.slice(prefix.length) || 'index.html';
+  return filesOf(folder).includes(name) ? path.join(folder, name) : null;
 }
 
 const netLog = path.join(scratch, 'netlog.json');
@@ -85,6 +109,7 @@ before(async () => {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   ORIGIN = `http://localhost:${server.address().port}`;
   SITE_URL = new URL(SITE_PATH, ORIGIN).href;
+  ALTERED_URL = new URL(ALTERED_PATH, ORIGIN).href;
   ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
   browser = await openBrowser(engine, nodeModules, chromium ? { netLog } : {});
 });
@@ -113,6 +138,10 @@ async function runOffline(title) {
 
 test('the download unpacks as one folder, acpower/, holding the site', () => {
   assert.deepStrictEqual(fs.readdirSync(path.join(scratch, 'a')), ['acpower']);
+  assert.deepStrictEqual(fs.readdirSync(path.join(releaseA, 'retire')).sort(), [
+    'index.html',
+    WORKER,
+  ]);
   assert.deepStrictEqual(filesOf(releaseA), [
     'apple-touch-icon.png',
     'icon-192.png',
@@ -245,6 +274,67 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   assert.deepStrictEqual(await page.errors(), []);
 });
 
+test(
+  'on a host that puts a banner into the page, the site works online, says it cannot be ' +
+    'kept, and is not downloaded again at the next visit',
+  LIMIT,
+  async () => {
+    const altered = await browser.newPage(ALTERED_URL, 1280, 800);
+    const told = async () => {
+      await waitForLine(altered);
+      await altered.waitFor(() => document.getElementById('not-kept') !== null);
+      return altered.evaluate(async (prefix) => {
+        const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
+        return { line: document.getElementById('not-kept').textContent, kept };
+      }, `acpower ${ALTERED_URL} `);
+    };
+    const notKept = {
+      line:
+        'Без сети калькулятор по этому адресу работать не будет: сервер изменяет его файлы, ' +
+        'и сохранить их на устройстве нельзя.',
+      kept: [],
+    };
+    assert.deepStrictEqual(await told(), notKept);
+    const before = new Map(downloads);
+    await altered.goto(ALTERED_URL);
+    assert.deepStrictEqual(await told(), notKept);
+    // The release's files were checked again with the host, which answered that they had not
+    // changed: none came whole to the worker a second time. (The visit's own page, at the
+    // folder's address, is what the worker passes on from the host, keeping nothing.)
+    const again = [...downloads]
+      .filter(
+        ([where, count]) => where.startsWith(ALTERED_PATH) && count > (before.get(where) || 0),
+      )
+      .map(([where]) => where.slice(ALTERED_PATH.length))
+      .filter((file) => file !== '');
+    assert.deepStrictEqual(again, []);
+    await altered.close();
+  },
+);
+
+test(
+  "a site its maintainer retires is forgotten at the next visit online, and the host's new " +
+    'content shown',
+  LIMIT,
+  async () => {
+    const retired = path.join(scratch, 'retired');
+    fs.cpSync(releaseB, retired, { recursive: true });
+    for (const file of ['index.html', WORKER]) {
+      fs.copyFileSync(path.join(releaseA, 'retire', file), path.join(retired, file));
+    }
+    host.site = retired;
+    // The visit finds the retiring worker, which forgets the site (and, where the browser lets
+    // it, opens the page again from the host).
+    await page.goto(SITE_URL);
+    await page.waitFor(async () => {
+      const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
+      return kept.length === 0 && (await navigator.serviceWorker.getRegistration()) === undefined;
+    });
+    await page.goto(SITE_URL);
+    assert.ok((await page.evaluate(() => document.title)).endsWith('калькулятор переехал'));
+  },
+);
+
 // What the page itself does, and what the browser logs: Chromium's alone.
 if (chromium) {
   test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
@@ -281,8 +371,9 @@ if (chromium) {
       .map(({ params }) => ({ ...params, url: new URL(params.url) }));
     const own = new Set([
       SITE_URL,
+      ALTERED_URL,
       ONE_FILE_URL,
-      ...filesOf(releaseA).map((file) => SITE_URL + file),
+      ...filesOf(releaseA).flatMap((file) => [SITE_URL + file, ALTERED_URL + file]),
     ]);
     // Everything asked of the host: the site's files, each with GET. The tests' own visits are
     // among them.

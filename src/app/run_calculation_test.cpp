@@ -61,10 +61,10 @@ TEST(RunCalculation, PiecesLandingOnBlanksLeftInTheBufferChangeNothing) {
   constexpr std::size_t LEFT_BEHIND[] = {255, 256, 257, 511, 512, 1000, 65'534, 65'535};
   constexpr std::size_t BLANKS_BEFORE_NEXT[] = {0, 1, 200, 255, 256, 257};
   const std::string rest = TYPICAL_INPUT.substr(std::string("2\n1.5\n").size());
-  ASSERT_EQ("2\n1.5\n" + rest, TYPICAL_INPUT);
+  ASSERT_EQ(std::string("2\n1.5\n").append(rest), TYPICAL_INPUT);
   for (const std::size_t left : LEFT_BEHIND) {
     for (const std::size_t before : BLANKS_BEFORE_NEXT) {
-      const std::string first = "2" + std::string(left, ' ');
+      const std::string first = std::string("2").append(left, ' ');
       const std::string second = std::string(before, ' ') + "1.5\n";
       EXPECT_EQ(TYPICAL_OUTPUT, run_over({first, second, rest}))
           << left << " blanks left, " << before << " before the next value";

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/number_format.h"
-#include "console/number_scan.h"
+#include "console/string_scan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/number_scan.h"
+#include "console/string_scan.h"
 #include "reference_scan.h"
 
 namespace {

@@ -16,9 +16,8 @@ namespace {
 
 using testing::ProgramRun;
 using testing::run_program;
-
-const std::string TYPICAL_INPUT = testing::session_input("typical");
-const std::string TYPICAL_OUTPUT = testing::session_output("typical");
+using testing::TYPICAL_INPUT;
+using testing::TYPICAL_OUTPUT;
 const std::string EMPTY_INPUT_OUTPUT = testing::session_output("empty_input");
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

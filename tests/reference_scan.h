@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/number_scan.h"
+#include "console/string_scan.h"
 
 namespace acpower::testing {
 

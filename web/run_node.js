@@ -2,7 +2,8 @@
 // Runs the web build of acpower under node with this process's standard input and output as
 // its console, so that the very module the page holds can be typed to and read like the
 // native program:   run_node.js acpower.js [ARGUMENTS...]   (acpower.wasm beside acpower.js).
-// Arguments after the module are ignored, as the program ignores its own.
+// Arguments after the module are ignored, as the program ignores its own. (The console's
+// contract is at the top of the program's src/console/platform_web.cpp.)
 'use strict';
 
 const fs = require('fs');

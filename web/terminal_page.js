@@ -6,7 +6,7 @@
 // screen, the answers are typed into a text field, which hands each finished line to the
 // program once, on Enter; in the terminal alone, into the terminal. The module's bytes are in
 // ACPOWER_WASM (base64), its factory is createAcpower; its console is what start() gives it
-// (the contract is in the program's platform_web.cpp).
+// (the contract is at the top of the program's src/console/platform_web.cpp).
 (function () {
   'use strict';
 

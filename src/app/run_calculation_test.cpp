@@ -16,8 +16,8 @@ namespace {
 using testing::ScriptedInput;
 using testing::string_sink;
 
-const std::string TYPICAL_INPUT = testing::session_input("typical");
-const std::string TYPICAL_OUTPUT = testing::session_output("typical");
+using testing::TYPICAL_INPUT;
+using testing::TYPICAL_OUTPUT;
 
 std::string run_over(std::vector<std::string> chunks) {
   std::string output;

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 namespace acpower {
 
@@ -131,48 +130,6 @@ ScanOutcome scan_real(Cursor& in, Real& value) {
     }
   }
   return number.convert(value);
-}
-
-// Scanning a string held in memory. The program scans only its input buffer; these serve the
-// tests, the number fuzzer and the benchmarks, which check and measure the scanners on their
-// own.
-
-// A cursor over bytes held in memory, for scanning a string.
-class StringCursor {
- public:
-  explicit StringCursor(std::string_view bytes) : bytes_(bytes) {}
-  int peek(std::size_t ahead) const {
-    return ahead < bytes_.size() - position_ ? static_cast<unsigned char>(bytes_[position_ + ahead])
-                                             : -1;
-  }
-  void advance(std::size_t count) { position_ += count; }
-  std::size_t position() const { return position_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t position_ = 0;
-};
-
-// The outcome of scanning a string: the value (0 unless ok) and how many bytes were taken.
-template <class Number>
-struct Scanned {
-  Number value;
-  std::size_t consumed;
-  ScanOutcome outcome;
-};
-
-template <class Number>
-Scanned<Number> scan_number(std::string_view text) {
-  StringCursor cursor(text);
-  Number value{};
-  ScanOutcome outcome;
-  if constexpr (std::same_as<Number, int>) {
-    outcome = scan_int(cursor, value);
-  } else {
-    outcome = scan_real(cursor, value);
-  }
-  if (outcome != ScanOutcome::ok) value = Number{};
-  return {value, cursor.position(), outcome};
 }
 
 }  // namespace acpower

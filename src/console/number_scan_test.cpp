@@ -1,5 +1,3 @@
-#include "console/number_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/string_scan.h"
 #include "reference_scan.h"
 
 namespace acpower {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/stored_float.h"
+#include "stages/choice.h"
 #include "stages/stages.h"
 
 namespace acpower {
@@ -43,14 +44,17 @@ void run_air_stage(Dialogue& dialogue, RoomGeometry& geometry) {
 
   dialogue.write_text(PREMISES_QUESTION);
   dialogue.end_line();
-  const char answer = dialogue.read_answer();
-  if (answer == '1') {
-    dialogue.write_text(AIR_CAPACITY_LABEL);
-    dialogue.write_value(air_capacity_residential);
-  } else if (answer == '2') {
-    dialogue.write_text(AIR_CAPACITY_LABEL);
-    dialogue.write_value(air_capacity_commercial);
-  }
+  follow_answer(
+      dialogue, '1',
+      [&] {
+        dialogue.write_text(AIR_CAPACITY_LABEL);
+        dialogue.write_value(air_capacity_residential);
+      },
+      '2',
+      [&] {
+        dialogue.write_text(AIR_CAPACITY_LABEL);
+        dialogue.write_value(air_capacity_commercial);
+      });
 }
 
 }  // namespace acpower

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/stored_float.h"
+#include "stages/choice.h"
 #include "stages/stages.h"
 
 namespace acpower {
@@ -56,14 +57,17 @@ void run_glazing_stage(Dialogue& dialogue, RoomGeometry& geometry) {
   const double solar_gain_shaded = area * (glazing_value / SHADING_FACTOR);
 
   dialogue.write_text(SHADING_QUESTION);
-  const char answer = dialogue.read_answer();
-  if (answer == 'n') {
-    dialogue.write_text(SOLAR_GAIN_LABEL);
-    dialogue.write_value(solar_gain_unshaded);
-  } else if (answer == 'y') {
-    dialogue.write_text(SOLAR_GAIN_LABEL);
-    dialogue.write_value(solar_gain_shaded);
-  }
+  follow_answer(
+      dialogue, 'n',
+      [&] {
+        dialogue.write_text(SOLAR_GAIN_LABEL);
+        dialogue.write_value(solar_gain_unshaded);
+      },
+      'y',
+      [&] {
+        dialogue.write_text(SOLAR_GAIN_LABEL);
+        dialogue.write_value(solar_gain_shaded);
+      });
 }
 
 }  // namespace acpower

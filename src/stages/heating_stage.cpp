@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/stored_float.h"
+#include "stages/choice.h"
 #include "stages/stages.h"
 
 namespace acpower {
@@ -23,17 +24,20 @@ constexpr double HEATING_FLUX = 100;
 void run_heating_stage(Dialogue& dialogue, RoomGeometry& geometry) {
   dialogue.write_text(HEADING);
   dialogue.write_text(HEATING_SEASON_QUESTION);
-  const char answer = dialogue.read_answer();
-  if (answer == 'y') {
-    const float q5 = to_stored_float(double{geometry.floor_area} * HEATING_FLUX);
-    dialogue.write_text(Q5_LABEL);
-    dialogue.write_value(q5);
-    dialogue.write_text(RULER_SHORT);
-  } else if (answer == 'n') {
-    dialogue.write_text(Q5_LABEL);
-    dialogue.write_value(0);
-    dialogue.write_text(RULER_SHORT);
-  }
+  follow_answer(
+      dialogue, 'y',
+      [&] {
+        const float q5 = to_stored_float(double{geometry.floor_area} * HEATING_FLUX);
+        dialogue.write_text(Q5_LABEL);
+        dialogue.write_value(q5);
+        dialogue.write_text(RULER_SHORT);
+      },
+      'n',
+      [&] {
+        dialogue.write_text(Q5_LABEL);
+        dialogue.write_value(0);
+        dialogue.write_text(RULER_SHORT);
+      });
 }
 
 }  // namespace acpower

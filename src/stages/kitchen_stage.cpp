@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "stages/choice.h"
 #include "stages/extra_items.h"
 #include "stages/stages.h"
 
@@ -75,17 +76,20 @@ void run_kitchen_stage(Dialogue& dialogue, RoomGeometry& /*geometry*/) {
   dialogue.read_double(stove_value);
 
   dialogue.write_text(HOOD_QUESTION);
-  const char answer = dialogue.read_answer();
-  if (answer == 'y') {
-    const double hooded_stove_gain = stove_value / HOOD_FACTOR;
-    dialogue.write_text(HOODED_STOVE_LABEL);
-    dialogue.write_value(hooded_stove_gain);
-    dialogue.end_line();
-  } else if (answer == 'n') {
-    dialogue.write_text(STOVE_LABEL);
-    dialogue.write_value(stove_value);
-    dialogue.end_line();
-  }
+  follow_answer(
+      dialogue, 'y',
+      [&] {
+        const double hooded_stove_gain = stove_value / HOOD_FACTOR;
+        dialogue.write_text(HOODED_STOVE_LABEL);
+        dialogue.write_value(hooded_stove_gain);
+        dialogue.end_line();
+      },
+      'n',
+      [&] {
+        dialogue.write_text(STOVE_LABEL);
+        dialogue.write_value(stove_value);
+        dialogue.end_line();
+      });
 
   write_texts(dialogue, KITCHEN_NOTE);
   write_texts(dialogue, APPLIANCE_MENU);

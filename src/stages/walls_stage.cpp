@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/stored_float.h"
+#include "stages/choice.h"
 #include "stages/stages.h"
 
 namespace acpower {
@@ -68,14 +69,17 @@ void run_walls_stage(Dialogue& dialogue, RoomGeometry& geometry) {
       exposed_wall_area * (wall_value / SOLID_HOUSE_FACTOR) + wall_base_gain;
 
   dialogue.write_text(SOLID_HOUSE_QUESTION);
-  const char answer = dialogue.read_answer();
-  if (answer == 'n') {
-    dialogue.write_text(WALL_GAIN_LABEL);
-    dialogue.write_value(wall_gain_non_solid);
-  } else if (answer == 'y') {
-    dialogue.write_text(WALL_GAIN_LABEL);
-    dialogue.write_value(wall_gain_solid);
-  }
+  follow_answer(
+      dialogue, 'n',
+      [&] {
+        dialogue.write_text(WALL_GAIN_LABEL);
+        dialogue.write_value(wall_gain_non_solid);
+      },
+      'y',
+      [&] {
+        dialogue.write_text(WALL_GAIN_LABEL);
+        dialogue.write_value(wall_gain_solid);
+      });
 }
 
 }  // namespace acpower

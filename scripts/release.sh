@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
 # given), with SHA256SUMS beside them: the Debian packages for amd64 and arm64, built by
-# dpkg-buildpackage and checked with lintian and hardening-check (debian_packages.sh), the
+# dpkg-buildpackage and checked with lintian and hardening-check (release/debian_packages.sh), the
 # Windows zip, the web page and the site. Installs what it needs when it is missing.
 # A release is the commit: in a git checkout the downloads are built from an export of HEAD
 # (in a new folder under build/, deleted at the end), whatever the working tree holds, and the
@@ -12,39 +12,37 @@
 # every time stamp is the commit's time (the Debian packages: the date of the newest entry of
 # debian/changelog, as in Debian's own builds), or SOURCE_DATE_EPOCH, when set.
 # FOLDER must be new, empty, or hold an earlier release alone, which is replaced; with anything
-# else in it the command stops before building and deletes nothing (put_downloads.sh).
+# else in it the command stops before building and deletes nothing (release/put_downloads.sh).
 #   release.sh [FOLDER]
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+export ACPOWER_COMMAND=${0##*/}
+. "$(dirname "$0")/lib.sh"
 # FOLDER is where the user means it: relative to the folder the command was typed in.
 folder=$(realpath -m -- "${1:-$root/build/downloads}")
-"$root/scripts/put_downloads.sh" --check "$folder"
+"$root/scripts/release/put_downloads.sh" --check "$folder"
 cd "$root"
 
 # The source to build: HEAD's files, exported into a folder this command makes for itself.
 if [[ -e $root/.git ]]; then
-  command -v git > /dev/null || scripts/install_packages.sh git
-  commit=$(git -C "$root" rev-parse --verify HEAD) || {
-    echo "release.sh: git cannot read the checkout $root (what it said is above); nothing was built" >&2
-    exit 1
-  }
+  command -v git > /dev/null || scripts/helpers/install_packages.sh git
+  commit=$(git -C "$root" rev-parse --verify HEAD) ||
+    die "git cannot read the checkout $root (what it said is above); nothing was built"
   changes=$(git -C "$root" status --porcelain | wc -l)
   mkdir -p "$root/build"
   source=$(mktemp -d "$root/build/release-source.XXXXXX")
   trap 'rm -rf "$source"' EXIT
   git -C "$root" archive "$commit" | tar -x -C "$source"
-  echo "release.sh: building the downloads of commit $commit" >&2
+  say "building the downloads of commit $commit"
   if ((changes > 0)); then
-    echo "release.sh: the working tree's uncommitted changes ($changes files) are left out" >&2
+    say "the working tree's uncommitted changes ($changes files) are left out"
   fi
   cd "$source"
 else
-  echo "release.sh: not a git checkout: building the downloads of this source tree as it is" >&2
+  say "not a git checkout: building the downloads of this source tree as it is"
 fi
 
 # What the Debian packages build with (their tests, run at build time, included), what checks
 # them, the Windows cross toolchain and emscripten.
-scripts/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper libgtest-dev \
+scripts/helpers/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper libgtest-dev \
   libgmock-dev locales groff-base file lintian devscripts crossbuild-essential-arm64 libc6:arm64 \
   g++-mingw-w64-x86-64-posix zip emscripten npm librsvg2-bin
 
@@ -54,15 +52,14 @@ mkdir -p build
 quietly() {
   "$@" > build/release.log 2>&1 || {
     cat build/release.log >&2
-    echo "release.sh: $* failed" >&2
-    exit 1
+    die "$* failed"
   }
 }
-quietly scripts/debian_packages.sh amd64 arm64
+quietly scripts/release/debian_packages.sh amd64 arm64
 quietly cmake --workflow --preset windows-package
 quietly cmake --workflow --preset web-package
 
-scripts/put_downloads.sh "$folder" "build/debian/acpower_${version}_amd64.deb" \
+scripts/release/put_downloads.sh "$folder" "build/debian/acpower_${version}_amd64.deb" \
   "build/debian/acpower_${version}_arm64.deb" \
   "build/windows-package/acpower-$version-windows-x64.zip" \
   "build/web-package/acpower-$version-web.html" "build/web-package/acpower-$version-site.zip"

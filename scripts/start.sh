@@ -3,9 +3,10 @@
 # The calculator's standard input and output are the caller's own: the installer and the
 # build read nothing and write to standard error, so `scripts/start.sh < session.txt` runs a
 # whole typed session and prints only its dialogue.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+export ACPOWER_COMMAND=${0##*/}
+. "$(dirname "$0")/lib.sh"
+cd "$root"
 
-scripts/install_packages.sh cmake ninja-build g++
+scripts/helpers/install_packages.sh cmake ninja-build g++
 cmake --workflow --preset release < /dev/null >&2
 exec build/release/acpower

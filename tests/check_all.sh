@@ -4,15 +4,17 @@
 # the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
 # under qemu (on Debian's own arm64 libraries, multiarch), the web page (its module under node,
 # the page in Chromium, Firefox and WebKit) and the site (installed and run offline in the three
-# engines, and on Debian's nginx, Apache, lighttpd and Caddy and python's http.server), the Debian source and binary packages built by dpkg-buildpackage for amd64 (with
-# the unit tests) and arm64 and checked as a distribution would, both ways to install, and
-# every download built twice more, to the same bytes. Each workflow builds its own programs
+# engines, and on Debian's nginx, Apache, lighttpd and Caddy and python's http.server), the
+# Debian source and binary packages built by dpkg-buildpackage for amd64 (with the unit tests)
+# and arm64 and checked as a distribution would, both ways to install, and every download
+# built twice more, to the same bytes. Each workflow builds its own programs
 # once; the Windows and web workflows also run the test workflow's Linux suite against their
 # programs. The packages and the reproducibility test build in folders of their own.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+export ACPOWER_COMMAND=${0##*/}
+. "$(dirname "$0")/../scripts/lib.sh"
+cd "$root"
 
-scripts/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
+scripts/helpers/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
   locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev \
   clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
   devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
@@ -23,7 +25,7 @@ for workflow in test lint sanitize fuzz windows arm64 web; do
   cmake --workflow --preset "$workflow"
 done
 echo "== the Debian packages, built by dpkg-buildpackage"
-scripts/debian_packages.sh amd64 arm64
+scripts/release/debian_packages.sh amd64 arm64
 echo "== installing"
 tests/package_test.sh
 echo "== the downloads, built twice"

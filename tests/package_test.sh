@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks both ways to install acpower: `cmake --install` of the test workflow's build into a
-# fresh prefix, and the Debian package that scripts/debian_packages.sh built. As root the
+# fresh prefix, and the Debian package that scripts/release/debian_packages.sh built. As root the
 # package is installed for real (apt-get resolves what it depends on), `acpower` is run from
 # PATH, and the package is removed and purged again, leaving no file of its own behind;
 # otherwise it is unpacked into a scratch folder and run from there.

@@ -5,7 +5,7 @@
 # downloads; no release is built.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-put=$source_dir/scripts/put_downloads.sh
+put=$source_dir/scripts/release/put_downloads.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0

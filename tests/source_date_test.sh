@@ -14,7 +14,7 @@ failures=0
 check() {
   local description=$1 expected=$2 folder=$3 output status=0
   shift 3
-  output=$(env -u SOURCE_DATE_EPOCH "$@" "$folder/scripts/source_date.sh" "$folder" \
+  output=$(env -u SOURCE_DATE_EPOCH "$@" "$folder/scripts/helpers/source_date.sh" "$folder" \
     2> "$scratch/errors") || status=$?
   if [[ $expected == fails ]]; then
     if ((status == 0)) || [[ -n $output || ! -s $scratch/errors ]]; then
@@ -33,8 +33,9 @@ check() {
 
 # export FOLDER CHANGELOG_DATE_LINE: the script and a change log whose entry has that line.
 export_to() {
-  mkdir -p "$1/scripts" "$1/debian"
-  cp "$source_dir/scripts/source_date.sh" "$1/scripts/"
+  mkdir -p "$1/scripts/helpers" "$1/debian"
+  cp "$source_dir/scripts/lib.sh" "$1/scripts/"
+  cp "$source_dir/scripts/helpers/source_date.sh" "$1/scripts/helpers/"
   printf 'acpower (1.0.0) unstable; urgency=medium\n\n  * A release.\n\n%s\n' "$2" > "$1/debian/changelog"
 }
 dated=' -- A Maintainer <someone@example.org>  Sat, 12 Dec 2026 08:04:12 +0000'

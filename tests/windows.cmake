@@ -14,7 +14,7 @@ set_tests_properties(emulator_start PROPERTIES FIXTURES_SETUP emulator TIMEOUT 3
 set_tests_properties(emulator_stop PROPERTIES FIXTURES_CLEANUP emulator)
 
 # The Linux suite, and every recorded input, against the Windows program.
-include(${PROJECT_SOURCE_DIR}/cmake/native_suite.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/native_suite.cmake)
 acpower_compare_with_native(windows_program EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
   PROGRAM $<TARGET_FILE:acpower> FIXTURES emulator)
 

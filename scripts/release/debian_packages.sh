@@ -9,9 +9,8 @@
 # dpkg-buildpackage writes beside the source folder, so the source is copied into
 # build/debian/ first, and the work tree is left as it is.
 #   debian_packages.sh ARCHITECTURE...
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-(($#)) || { echo "usage: debian_packages.sh ARCHITECTURE..." >&2; exit 2; }
+. "$(dirname "$0")/../lib.sh"
+(($#)) || usage "debian_packages.sh ARCHITECTURE..."
 
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 folder=$root/build/debian
@@ -42,9 +41,9 @@ for architecture in "$@"; do
   built_source=1
 
   changes=$folder/acpower_${version}_$architecture.changes
-  "$root/tests/check_download.sh" lintian "$changes"
+  "$root/scripts/release/check_download.sh" lintian "$changes"
   deb=$folder/acpower_${version}_$architecture.deb
   dpkg-deb -x "$deb" "$folder/unpacked-$architecture"
-  "$root/tests/check_download.sh" hardening "$folder/unpacked-$architecture/usr/bin/acpower" \
+  "$root/scripts/release/check_download.sh" hardening "$folder/unpacked-$architecture/usr/bin/acpower" \
     --nocfprotection
 done

@@ -12,12 +12,8 @@
 # a time: a second waits, saying so, until the first has finished (flock on FOLDER).
 #   put_downloads.sh --check FOLDER   only checks that FOLDER may take a release
 #   put_downloads.sh FOLDER FILE...   puts the FILEs (downloads of this release) into FOLDER
-set -euo pipefail
-
-usage() {
-  echo "usage: put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..." >&2
-  exit 2
-}
+. "$(dirname "$0")/../lib.sh"
+synopsis="put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..."
 
 # The names a release gives its downloads.
 is_download_name() {
@@ -32,7 +28,7 @@ is_part_name() {
 }
 
 refuse() {
-  echo "put_downloads.sh: $1" >&2
+  say "$1"
   echo "Nothing was written or deleted. Give a new or empty folder, or one that holds an" >&2
   echo "earlier release of acpower alone (its downloads and SHA256SUMS)." >&2
   exit 1
@@ -96,13 +92,13 @@ listed_sum() {
 hold_folder() {
   exec {held}< "$1"
   flock --nonblock "$held" && return
-  echo "put_downloads.sh: another run is putting a release into $1; waiting for it to end" >&2
+  say "another run is putting a release into $1; waiting for it to end"
   flock "$held"
 }
 
-(($# >= 2)) || usage
+(($# >= 2)) || usage "$synopsis"
 if [[ $1 == --check ]]; then
-  (($# == 2)) || usage
+  (($# == 2)) || usage "$synopsis"
   check_folder "$2"
   exit 0
 fi
@@ -110,7 +106,7 @@ fi
 folder=$1
 shift
 for file in "$@"; do
-  is_download_name "${file##*/}" || { echo "put_downloads.sh: $file is not a download" >&2; exit 2; }
+  is_download_name "${file##*/}" || { say "$file is not a download"; exit 2; }
   [[ -f $file && -r $file ]] ||
     refuse "the download $file is not there to put, or is not a file that can be read."
 done

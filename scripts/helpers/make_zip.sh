@@ -4,7 +4,7 @@
 # with the source's time (source_date.sh) and no owner or other extra fields, so the same
 # commit gives the same bytes.
 #   make_zip.sh [--in NAME] [--base BASE] SOURCE_DIR ZIP FILE...
-set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 
 inside=
 base=
@@ -18,7 +18,7 @@ if [[ ${1-} == --base ]]; then
 fi
 source_dir=$1
 zip=$2
-epoch=$("$source_dir/scripts/source_date.sh" "$source_dir")
+epoch=$("$source_dir/scripts/helpers/source_date.sh" "$source_dir")
 files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT
 
@@ -28,7 +28,7 @@ names=()
 for file in "$@"; do
   name=$(basename "$file")
   if [[ -n $base ]]; then
-    [[ $file == "$base"/* ]] || { echo "make_zip.sh: $file is not under $base" >&2; exit 2; }
+    [[ $file == "$base"/* ]] || { say "$file is not under $base"; exit 2; }
     name=${file#"$base"/}
   fi
   mkdir -p "$(dirname "$files/${inside:-.}/$name")"

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Prints the time, in seconds since 1970, that every time stamp of a download takes, so the
 # same commit gives the same bytes whenever and wherever it is built: SOURCE_DATE_EPOCH when
 # the environment sets it, else the time of the last commit when SOURCE_DIR is a git work tree
@@ -9,13 +9,10 @@
 # The commit's time, unlike the change log's, differs between two builds of one version, so a
 # web host that tells files apart by their time sees the later build's files as new.
 #   source_date.sh SOURCE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 source_dir=$1
 
-fail() {
-  echo "source_date.sh: $1; the downloads would not be reproducible." >&2
-  exit 1
-}
+fail() { die "$1; the downloads would not be reproducible."; }
 
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
   case $SOURCE_DATE_EPOCH in
@@ -45,7 +42,7 @@ case $exported_commit_time in
 esac
 changelog=$source_dir/debian/changelog
 [ -r "$changelog" ] || fail "no git work tree and no $changelog"
-entry_date=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
+entry_date=$(sed -n '/^ -- .*>  /{s///p;q}' "$changelog")
 [ -n "$entry_date" ] || fail "no dated entry in $changelog"
 date --date="$entry_date" +%s 2> /dev/null ||
   fail "the newest entry of $changelog has the date '$entry_date', which cannot be read"

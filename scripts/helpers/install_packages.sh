@@ -4,12 +4,11 @@
 # error, so a command that runs it can hand both streams on untouched. Where apt-get is not
 # the package manager, names the packages and stops.
 #   install_packages.sh PACKAGE...
-set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 
 if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
-  echo "acpower: this system has no apt-get. Install the equivalents of these Debian packages," >&2
-  echo "then run the CMake workflows yourself (see doc/DEVELOPING.md): $*" >&2
-  exit 1
+  die "this system has no apt-get. Install the equivalents of these Debian packages," \
+    "then run the CMake workflows yourself (see doc/DEVELOPING.md): $*"
 fi
 # A package counts as installed when an installed package provides it, as NodeSource's nodejs
 # provides npm (and conflicts with Debian's).
@@ -27,8 +26,7 @@ if [[ $(id -u) == 0 ]]; then
 elif command -v sudo > /dev/null; then
   as_root=(sudo)
 else
-  echo "acpower: installing needs root or sudo; as root, run: apt-get install ${missing[*]}" >&2
-  exit 1
+  die "installing needs root or sudo; as root, run: apt-get install ${missing[*]}"
 fi
 # A package of another architecture (NAME:ARCHITECTURE, multiarch) needs that architecture
 # added to dpkg first.
@@ -38,7 +36,7 @@ for package in "${missing[@]}"; do
   dpkg --print-foreign-architectures | grep -q -x "$architecture" ||
     "${as_root[@]}" dpkg --add-architecture "$architecture"
 done
-echo "acpower: installing ${missing[*]}" >&2
+say "installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq < /dev/null >&2
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null >&2

@@ -6,15 +6,11 @@
 #   check_download.sh control-flow ARCHITECTURE OBJECT...
 #       every object carries the marks of control-flow protection: on amd64 IBT and SHSTK, on
 #       arm64 branch target identification (BTI) and signed return addresses (PAC)
-set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 
-usage() {
-  echo "usage: check_download.sh lintian DEB | hardening PROGRAM [OPTION...] |" \
-    "control-flow ARCHITECTURE OBJECT..." >&2
-  exit 2
-}
-
-(($# >= 2)) || usage
+synopsis="check_download.sh lintian DEB | hardening PROGRAM [OPTION...] |"
+synopsis+=" control-flow ARCHITECTURE OBJECT..."
+(($# >= 2)) || usage "$synopsis"
 case $1 in
   lintian)
     # Every tag lintian shows is printed; lintian itself fails on an error or a warning.
@@ -38,9 +34,9 @@ case $1 in
     case $2 in
       amd64) marks='x86 feature: IBT, SHSTK' ;;
       arm64) marks='AArch64 feature: BTI, PAC' ;;
-      *) usage ;;
+      *) usage "$synopsis" ;;
     esac
-    (($# >= 3)) || usage
+    (($# >= 3)) || usage "$synopsis"
     unmarked=0
     for object in "${@:3}"; do
       if ! readelf --notes --wide "$object" | grep -q -F "$marks"; then
@@ -52,6 +48,6 @@ case $1 in
     echo "control-flow protection ($marks): all $(($# - 2)) objects of the sources are marked"
     ;;
   *)
-    usage
+    usage "$synopsis"
     ;;
 esac

@@ -1,8 +1,10 @@
-// ESLint's checks of the project's JavaScript (the web page, its tests and its benchmark): its
-// recommended rules, and the globals each kind of file runs with. The page's files run in a
-// browser (the line discipline also under node, for its tests), the site's service worker in
-// its own worker; everything else under node, with functions that it hands to a browser to run
-// in a page, hence the browser's globals too.
+// ESLint's checks of the project's JavaScript: its recommended rules, and the globals of the
+// place each file runs, chosen by its folder:
+//   web/          the page's scripts, in a browser (the line discipline is also loaded by node,
+//                 for its tests), and the site's service workers, each in its own worker;
+//   tools/        node programs of the build;
+//   tests/web/, bench/   node programs that drive browsers: the functions they hand to a page
+//                 run there, hence the browser's globals beside node's.
 'use strict';
 
 const js = require('@eslint/js');
@@ -11,11 +13,7 @@ const globals = require('globals');
 module.exports = [
   js.configs.recommended,
   {
-    languageOptions: {
-      ecmaVersion: 2022,
-      sourceType: 'commonjs',
-      globals: { ...globals.node, ...globals.browser },
-    },
+    languageOptions: { ecmaVersion: 2022, sourceType: 'commonjs', globals: globals.node },
     rules: {
       strict: ['error', 'global'],
       'no-implicit-globals': 'error',
@@ -25,12 +23,11 @@ module.exports = [
     },
   },
   {
-    files: [
-      'web/terminal_page.js',
-      'web/line_discipline.js',
-      'web/dialogue_log.js',
-      'web/offline.js',
-    ],
+    files: ['tests/web/**/*.js', 'bench/**/*.js'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    files: ['web/**/*.js'],
     languageOptions: {
       sourceType: 'script',
       globals: {
@@ -51,6 +48,7 @@ module.exports = [
   {
     // The site's service workers run on their own, with a worker's globals alone.
     files: ['web/service_worker.js', 'web/retired_service_worker.js'],
-    languageOptions: { sourceType: 'script', globals: globals.serviceworker },
+    languageOptions: { globals: globals.serviceworker },
+    rules: { strict: ['error', 'global'] },
   },
 ];

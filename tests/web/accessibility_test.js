@@ -15,9 +15,10 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('../../web/browsers');
+const openBrowser = require('./browsers');
 const {
   LIMIT,
+  assertQuiet,
   TERMINAL_INPUT,
   inputLines,
   recorded,
@@ -104,7 +105,7 @@ for (const profile of Object.keys(PROFILES)) {
       await page.press('Enter');
       await waitForLine(page);
       assert.deepStrictEqual(await violations(page), [], 'after a restart');
-      assert.deepStrictEqual(await page.errors(), []);
+      await assertQuiet(page);
       await page.close();
     },
   );

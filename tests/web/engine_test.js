@@ -9,6 +9,7 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const {
   LIMIT,
+  assertQuiet,
   FINISHED,
   pageTests,
   recorded,
@@ -35,7 +36,7 @@ async function openPage() {
 }
 
 async function closeQuietly(page) {
-  assert.deepStrictEqual(await page.errors(), [], 'script errors');
+  await assertQuiet(page);
   await page.close();
 }
 

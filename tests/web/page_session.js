@@ -7,10 +7,17 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const openBrowser = require('../../web/browsers');
+const openBrowser = require('./browsers');
 
 // The time limit of each test of the page: four minutes, times ACPOWER_TEST_TIME_SCALE.
 const LIMIT = { timeout: 240000 * openBrowser.TIME_SCALE };
+
+// The page stayed quiet: it raised no script error, and each list a test keeps beside it
+// (`others`, a name for each: the requests it made, its policy's breaches) is empty.
+async function assertQuiet(page, others = {}) {
+  assert.deepStrictEqual(await page.errors(), [], 'script errors');
+  for (const [name, found] of Object.entries(others)) assert.deepStrictEqual(found, [], name);
+}
 
 // How every end message of the page ends, and the whole message at the end of a run.
 const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
@@ -161,6 +168,7 @@ function pageTests(engine, [pagePath, nodeModules, transcripts]) {
 
 module.exports = {
   LIMIT,
+  assertQuiet,
   RESTART,
   NEW_RUN,
   TERMINAL_INPUT,

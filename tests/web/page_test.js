@@ -15,6 +15,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const {
   LIMIT,
+  assertQuiet,
   FINISHED,
   RESTART,
   TERMINAL_INPUT,
@@ -37,7 +38,7 @@ const screenshots = process.argv[5];
 before(() => fs.mkdirSync(screenshots, { recursive: true }));
 
 // The page opened at a size; every request it makes and every breach of its security policy
-// is recorded, to be found empty by checkQuiet.
+// is recorded, to be found empty, with its script errors, by checkQuiet.
 async function openPage(width = 1280, height = 800, url = pageUrl) {
   const requests = [];
   const page = await tests.browser.newPage(url, width, height, async (opening) => {
@@ -46,11 +47,8 @@ async function openPage(width = 1280, height = 800, url = pageUrl) {
     });
     await recordPolicyBreaches(opening);
   });
-  page.checkQuiet = async () => {
-    assert.deepStrictEqual(requests, [], 'network requests');
-    assert.deepStrictEqual(await policyBreaches(page), [], 'policy');
-    assert.deepStrictEqual(page.errors(), [], 'script errors');
-  };
+  page.checkQuiet = async () =>
+    assertQuiet(page, { 'network requests': requests, policy: await policyBreaches(page) });
   return page;
 }
 

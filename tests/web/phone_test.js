@@ -12,9 +12,10 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert');
-const { PHONE, emulatePhone } = require('../../web/browsers');
+const { PHONE, emulatePhone } = require('./browsers');
 const {
   LIMIT,
+  assertQuiet,
   pageTests,
   inputLines,
   screenText,
@@ -247,7 +248,7 @@ test('the typical session on a phone, the five Q values picked, not typed', LIMI
     );
     await typing.puppeteer.tap(SEND);
   });
-  assert.deepStrictEqual(await page.errors(), []);
+  await assertQuiet(page);
   await page.close();
 });
 
@@ -302,7 +303,7 @@ for (const [keyboard, typeAnswer] of KEYBOARDS) {
     await typeTypicalSession(page, tests.transcripts, (typing, line) =>
       typeAnswer(typing, line.replace(/\n$/, '')),
     );
-    assert.deepStrictEqual(await page.errors(), []);
+    await assertQuiet(page);
     await page.close();
   });
 }

@@ -16,8 +16,8 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const openBrowser = require('../../web/browsers');
-const { LIMIT, waitForLine, typeTypicalSession } = require('./page_session');
+const openBrowser = require('./browsers');
+const { LIMIT, assertQuiet, waitForLine, typeTypicalSession } = require('./page_session');
 const { TITLE, TITLE_B, unpackReleases, keptWhole } = require('./site_releases');
 const { SETUPS, startServer, freePort } = require('./web_servers');
 
@@ -87,7 +87,7 @@ for (const setup of SETUPS) {
         await page.goto(siteUrl);
         await waitForLine(page);
         await keptWhole(page, releases.b);
-        assert.deepStrictEqual(await page.errors(), []);
+        await assertQuiet(page);
       } finally {
         await page.close();
         await host.stop();

@@ -13,7 +13,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { isDeepStrictEqual } = require('node:util');
-const { TIME_SCALE } = require('../../web/browsers');
+const { TIME_SCALE } = require('./browsers');
 
 const TITLE = 'Расчёт мощности кондиционера';
 const TITLE_B = `${TITLE} (второй выпуск)`;
@@ -45,7 +45,7 @@ function unpackReleases(siteZip, scratch) {
     fs.readFileSync(page, 'utf8').replace(`<title>${TITLE}</title>`, `<title>${TITLE_B}</title>`),
   );
   execFileSync(process.execPath, [
-    path.join(__dirname, '../../web/make_service_worker.js'),
+    path.join(__dirname, '../../tools/make_service_worker.js'),
     path.join(b, WORKER),
     /acpower-(.+)-site\.zip$/.exec(siteZip)[1], // the same version: a build of a later commit
     ...filesOf(b)

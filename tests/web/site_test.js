@@ -15,9 +15,10 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const crypto = require('node:crypto');
-const openBrowser = require('../../web/browsers');
+const openBrowser = require('./browsers');
 const {
   LIMIT,
+  assertQuiet,
   recordPolicyBreaches,
   policyBreaches,
   waitForLine,
@@ -154,11 +155,12 @@ test('the download unpacks as one folder, acpower/, holding the site', () => {
 });
 
 test('opened once, the site keeps itself', LIMIT, async () => {
-  page = await browser.newPage(SITE_URL, 1280, 800, recordPolicyBreaches);
+  // Its policy's breaches are recorded where they are checked, in Chromium.
+  page = await browser.newPage(SITE_URL, 1280, 800, chromium ? recordPolicyBreaches : undefined);
   await waitForLine(page);
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
   assert.deepStrictEqual(await keptFiles(page, (await keptReleases(page))[0]), digests(releaseA));
-  assert.deepStrictEqual(await page.errors(), []);
+  await assertQuiet(page);
 });
 
 if (chromium) {
@@ -271,7 +273,7 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   const [second] = await keptReleases(page);
   assert.deepStrictEqual(await keptFiles(page, second), digests(releaseB));
   await runOffline(TITLE_B);
-  assert.deepStrictEqual(await page.errors(), []);
+  await assertQuiet(page);
 });
 
 test(

@@ -9,6 +9,7 @@ const assert = require('node:assert');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+const { LIMIT } = require('./page_session');
 
 const [runner, modulePath, transcripts] = process.argv.slice(2);
 
@@ -47,7 +48,7 @@ test('there are recorded sessions to type', () => {
 });
 
 for (const session of sessions) {
-  test(session, { timeout: 120000 }, async () => {
+  test(session, LIMIT, async () => {
     const input = fs.readFileSync(path.join(transcripts, `${session}.in`));
     const expected = fs.readFileSync(path.join(transcripts, `${session}.out`));
     for (const pieceSize of [input.length || 1, 7, 1]) {

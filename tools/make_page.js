@@ -25,7 +25,7 @@ if (!nodeModules) {
   process.stderr.write('usage: make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES\n');
   process.exit(2);
 }
-const here = __dirname;
+const web = path.join(__dirname, '..', 'web');
 const read = (file) => fs.readFileSync(file, 'utf8');
 
 // A script of several files. Source-map comments would name files the page does not have.
@@ -40,12 +40,12 @@ function scriptOf(pieces) {
   return script;
 }
 const script = scriptOf([
-  read(path.join(here, 'line_discipline.js')),
-  read(path.join(here, 'dialogue_log.js')),
+  read(path.join(web, 'line_discipline.js')),
+  read(path.join(web, 'dialogue_log.js')),
   read(moduleJs),
   `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
-  read(path.join(here, 'terminal_page.js')),
-  ...(site ? [read(path.join(here, 'offline.js'))] : []),
+  read(path.join(web, 'terminal_page.js')),
+  ...(site ? [read(path.join(web, 'offline.js'))] : []),
 ]);
 const TERMINAL_PART = 32 * 1024;
 const terminalScript = scriptOf([
@@ -60,12 +60,12 @@ const copyrights = (file) =>
     .split('\n')
     .filter((line) => line.startsWith('Copyright'))
     .join('\n    ');
-const licence = read(path.join(here, '..', 'LICENSE'));
+const licence = read(path.join(__dirname, '..', 'LICENSE'));
 const notice = `acpower, the calculator of an air conditioner's power, in a web page. Besides acpower it
 holds xterm.js and its fit addon, and the runtime and libraries of emscripten, which the
 program is compiled with.
   acpower:
-    ${copyrights(path.join(here, '..', 'LICENSE'))}
+    ${copyrights(path.join(__dirname, '..', 'LICENSE'))}
   xterm.js:
     ${copyrights(path.join(nodeModules, '@xterm/xterm/LICENSE'))}
   xterm.js's fit addon:
@@ -100,7 +100,7 @@ const policy = [
 // What the site's page adds to its head: the colour of the browser's bar, the manifest that
 // makes the site an app, the tab's icon, and the icon and name that iOS puts on its home
 // screen (older versions read them from the page alone), the colour and name the manifest's.
-const manifest = JSON.parse(read(path.join(here, 'manifest.webmanifest')));
+const manifest = JSON.parse(read(path.join(web, 'manifest.webmanifest')));
 const attribute = (text) =>
   text.replace(
     /[&"<>]/g,
@@ -112,7 +112,7 @@ const siteHead = `<meta name="theme-color" content="${attribute(manifest.theme_c
 <link rel="apple-touch-icon" href="apple-touch-icon.png">
 <meta name="apple-mobile-web-app-title" content="${attribute(manifest.short_name)}">
 `;
-const page = read(path.join(here, 'page.html'))
+const page = read(path.join(web, 'page.html'))
   .replace('@NOTICE@', () => notice)
   .replace('@POLICY@', () => policy)
   .replace('@SITE_HEAD@\n', () => (site ? siteHead : ''))

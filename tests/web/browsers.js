@@ -6,8 +6,11 @@
 // ACPOWER_CHROMIUM, ACPOWER_FIREFOX, ACPOWER_WEBKIT_DRIVER and ACPOWER_MINIBROWSER name other
 // programs than Debian's.
 //
-// openBrowser(ENGINE, NODE_MODULES[, OPTIONS]) gives { newPage(url, width, height), close() };
-// a page has the few operations the tests use, the same in every engine:
+// openBrowser(ENGINE, NODE_MODULES[, OPTIONS]) gives { newPage(url, width, height[, prepare]),
+// close() }, every method async in every engine; an option or argument that an engine cannot
+// honour throws rather than being dropped. prepare(page), called with puppeteer's page before
+// the page opens, exists in Chromium and Firefox alone. A page has the few operations the tests
+// use, the same in every engine, each giving a promise:
 //   evaluate(fn, ...args)   fn run in the page (it may return a promise), its value
 //   waitFor(fn, ...args)    until fn, run in the page, gives a true value
 //   addScript(source)       a script's text run in the page, as a page's own script
@@ -102,7 +105,7 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
         paste: pasteWith((fn, ...args) => page.evaluate(fn, ...args)),
         click: (selector) => page.click(selector),
         goto: (to) => page.goto(to),
-        errors: () => errors,
+        errors: async () => [...errors],
         close: () => page.close(),
       };
     },
@@ -241,7 +244,8 @@ async function openWebKit() {
     return result.value;
   }
   return {
-    async newPage(url, width, height) {
+    async newPage(url, width, height, prepare) {
+      if (prepare) throw new Error("WebKit's WebDriver cannot prepare a page before it opens");
       await call('POST', `${route}/window/rect`, { width, height });
       // Classic WebDriver runs no script before a page's own: its errors are caught once it has
       // loaded.

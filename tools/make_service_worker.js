@@ -29,7 +29,7 @@ for (const file of siteFiles.sort(byName)) {
 const digest = sha256(JSON.stringify(files)).digest('hex').slice(0, 16);
 const site = { release: `${version}-${digest}`, files };
 
-const template = fs.readFileSync(path.join(__dirname, 'service_worker.js'), 'utf8');
+const template = fs.readFileSync(path.join(__dirname, '..', 'web', 'service_worker.js'), 'utf8');
 const placeholder = "const SITE = { release: 'unmade', files: {} };";
 if (!template.includes(placeholder)) {
   process.stderr.write('make_service_worker.js: service_worker.js has no SITE to fill in\n');

@@ -1,0 +1,84 @@
+# The web page's tests, brought in by web/CMakeLists.txt, whose module (module_js, run under
+# node by runner), page, download and site download they test: the module under node, alone
+# and against the Linux program; the page in Chromium, Firefox and WebKit; the site in the three
+# engines and on Debian's web servers.
+set(web_tests ${CMAKE_CURRENT_LIST_DIR})
+
+# Every recorded session, typed to the module under node, whole and in pieces.
+add_test(NAME web_program_transcripts
+  COMMAND ${ACPOWER_NODE} ${web_tests}/transcripts_test.js
+          ${runner} ${module_js} ${PROJECT_SOURCE_DIR}/tests/transcripts)
+# The page's line discipline, on its own.
+add_test(NAME web_line_discipline
+  COMMAND ${ACPOWER_NODE} ${web_tests}/line_discipline_test.js
+          ${PROJECT_SOURCE_DIR}/web/line_discipline.js)
+
+# The Linux suite against the module: the transcripts again, and the hostile environments
+# (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank
+# lines), which only a native test program can set up; and every recorded input through the
+# Linux program and the module, which must give the same bytes.
+# The module compared with the Linux program in one node process, a fresh instance for each
+# input.
+include(${PROJECT_SOURCE_DIR}/tests/native_suite.cmake)
+acpower_compare_with_native(web_program EMULATOR ${runner} PROGRAM ${module_js}
+  COMPARE ${ACPOWER_NODE} ${web_tests}/same_as_native.js)
+
+# The page in the three browser engines, each from Debian's packages and driven as its own
+# project drives it: Chromium (puppeteer-core over CDP), Firefox (firefox-esr, puppeteer-core
+# over WebDriver BiDi) and WebKit, the engine of every iPhone browser (WebKitGTK's WebDriver
+# starting its MiniBrowser, on a virtual display). An engine that is missing stops the
+# configuration: no engine's tests are left out. In each, the core of the dialogue; in
+# Chromium, which tells the most, also the page's requests and policy, a phone's keyboards and
+# screen (screenshots land in screenshots/).
+find_program(ACPOWER_CHROMIUM NAMES chromium chromium-browser REQUIRED)
+find_program(ACPOWER_FIREFOX NAMES firefox-esr firefox REQUIRED)
+find_program(ACPOWER_WEBKIT_DRIVER WebKitWebDriver REQUIRED)
+file(GLOB minibrowser_folders /usr/lib/*/webkit2gtk-4.1)
+find_program(ACPOWER_MINIBROWSER MiniBrowser PATHS ${minibrowser_folders} NO_DEFAULT_PATH
+             REQUIRED)
+find_program(ACPOWER_XVFB_RUN xvfb-run REQUIRED)
+find_program(ACPOWER_UNZIP unzip REQUIRED) # the site's download, unpacked as its user does
+set(engines_environment ACPOWER_CHROMIUM=${ACPOWER_CHROMIUM} ACPOWER_FIREFOX=${ACPOWER_FIREFOX}
+    ACPOWER_WEBKIT_DRIVER=${ACPOWER_WEBKIT_DRIVER} ACPOWER_MINIBROWSER=${ACPOWER_MINIBROWSER}
+    ACPOWER_UNZIP=${ACPOWER_UNZIP})
+set(page_test_arguments ${page} ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
+# In each engine, also the site, unpacked from its download and served by a static host the
+# test starts: kept, run without a network, replaced by a second release; in Chromium also
+# installable, and asking for nothing but its own files.
+foreach(engine chromium firefox webkit)
+  set(display)
+  if(engine STREQUAL webkit)
+    set(display ${ACPOWER_XVFB_RUN} --auto-servernum)
+  endif()
+  add_test(NAME web_page_in_${engine}
+    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/engine_test.js ${engine} ${page_test_arguments})
+  add_test(NAME web_page_accessible_in_${engine}
+    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/accessibility_test.js ${engine}
+            ${page_test_arguments})
+  add_test(NAME web_site_in_${engine}
+    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/site_test.js ${engine} ${site_download}
+            ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts ${download})
+  list(APPEND browser_tests web_page_in_${engine} web_page_accessible_in_${engine}
+       web_site_in_${engine})
+endforeach()
+# The site on each of Debian's web servers and python's, in Chromium: as each comes, with
+# index.html redirected to its folder (301, 308), and with validators from a file's time and
+# size; kept, run offline, replaced by a later build of the same version, and made whole again
+# after its cache is deleted.
+foreach(server nginx apache2 lighttpd caddy python3)
+  find_program(ACPOWER_SERVER_${server} ${server} PATHS /usr/sbin REQUIRED)
+  list(APPEND engines_environment ACPOWER_SERVER_${server}=${ACPOWER_SERVER_${server}})
+endforeach()
+foreach(server nginx apache lighttpd caddy python)
+  add_test(NAME web_site_on_${server}
+    COMMAND ${ACPOWER_NODE} ${web_tests}/site_hosts_test.js ${server} ${site_download}
+            ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
+  list(APPEND browser_tests web_site_on_${server})
+endforeach()
+add_test(NAME web_page_in_chromium_closely
+  COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}
+          ${PROJECT_BINARY_DIR}/screenshots)
+add_test(NAME web_page_on_a_phone
+  COMMAND ${ACPOWER_NODE} ${web_tests}/phone_test.js ${page_test_arguments})
+set_tests_properties(${browser_tests} web_page_in_chromium_closely web_page_on_a_phone
+  PROPERTIES TIMEOUT 600 ENVIRONMENT "${engines_environment}")

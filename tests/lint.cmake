@@ -9,9 +9,9 @@ file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
 add_test(NAME clang_format
   COMMAND ${ACPOWER_CLANG_FORMAT} --dry-run --Werror ${formatted_sources})
 
-# The JavaScript (the web page, its tests, its benchmark) held to the same standard: ESLint's
-# recommended rules (eslint.config.cjs) finding nothing, and every file as Prettier writes it
-# (.prettierrc.json), each at the version web/package-lock.json pins.
+# The JavaScript (the web page, the build's node programs, the tests, the benchmark) held to
+# the same standard: ESLint's recommended rules (eslint.config.cjs) finding nothing, and every
+# file as Prettier writes it (.prettierrc.json), each at the version web/package-lock.json pins.
 include(${PROJECT_SOURCE_DIR}/cmake/npm_packages.cmake)
 acpower_npm_packages()
 # The lint workflow builds nothing, so the tools are installed by a test the checks wait for.
@@ -20,8 +20,8 @@ add_test(NAME javascript_tools
   COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target javascript_tools)
 set_tests_properties(javascript_tools PROPERTIES FIXTURES_SETUP javascript_tools)
 file(GLOB javascript_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/tests/web/*.js
-  ${PROJECT_SOURCE_DIR}/bench/*.js ${PROJECT_SOURCE_DIR}/*.cjs)
+  ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/tools/*.js
+  ${PROJECT_SOURCE_DIR}/tests/web/*.js ${PROJECT_SOURCE_DIR}/bench/*.js ${PROJECT_SOURCE_DIR}/*.cjs)
 add_test(NAME eslint
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${npm_modules}
     ${ACPOWER_NODE} ${npm_modules}/eslint/bin/eslint.js --max-warnings 0 ${javascript_sources}
@@ -29,7 +29,14 @@ add_test(NAME eslint
 add_test(NAME prettier
   COMMAND ${ACPOWER_NODE} ${npm_modules}/prettier/bin/prettier.cjs --check ${javascript_sources}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-set_tests_properties(eslint prettier PROPERTIES FIXTURES_REQUIRED javascript_tools)
+# The documents too, their prose wrapped at 100 columns by Prettier, so that no one reflows a
+# paragraph by hand.
+file(GLOB markdown_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*.md ${PROJECT_SOURCE_DIR}/doc/*.md)
+add_test(NAME prettier_markdown
+  COMMAND ${ACPOWER_NODE} ${npm_modules}/prettier/bin/prettier.cjs --check ${markdown_sources}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(eslint prettier prettier_markdown PROPERTIES
+  FIXTURES_REQUIRED javascript_tools)
 
 # The fuzzers and the benchmark are built by presets of their own; here they are only
 # compiled into the database that clang-tidy reads.

@@ -26,14 +26,15 @@ TEST(ProgramRunHelper, KillsAndReportsAProgramStillRunningAtTheLimit) {
         .input_kind = ProgramRun::Input::slow_socket,
         .command = {"/bin/sh", "-c", "exec sleep 900"}}},
   };
+  // The report names the limit the helper kept: the run's, times the tests' time scale.
+  const std::string reported = "still running after " + std::to_string(300 * TIME_SCALE) + " ms";
   for (Case c : cases) {
     c.run.time_limit = std::chrono::milliseconds(300);
     try {
       run_program(c.run);
       ADD_FAILURE() << "no report of a program still running, waiting on " << c.waiting_on;
     } catch (const std::runtime_error& report) {
-      EXPECT_NE(std::string::npos, std::string(report.what()).find("still running after 300 ms"))
-          << report.what();
+      EXPECT_NE(std::string::npos, std::string(report.what()).find(reported)) << report.what();
     }
   }
 }

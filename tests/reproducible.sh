@@ -46,10 +46,11 @@ git -C "$source_dir" archive "$commit" | tar -x -C "$export_folder"
   TZ=GMT-14 LOCPATH="$scratch/locales" LC_ALL=cs_CZ.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=3 \
   DEB_BUILD_OPTIONS=parallel=3)
 
-# The site's files carry the commit's time (to the two seconds a zip keeps), so that a later
-# build of the same version is new to a web host that tells files apart by their time.
+# The site's files carry the commit's time (to the two seconds a zip keeps: zip rounds an odd
+# second up), so that a later build of the same version is new to a web host that tells files
+# apart by their time.
 commit_time=$(git -C "$source_dir" log -1 --format=%ct "$commit")
-stamp=$(TZ=UTC date --date="@$((commit_time / 2 * 2))" +%Y%m%d.%H%M%S)
+stamp=$(TZ=UTC date --date="@$(((commit_time + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 site_times=$(zipinfo -T "$scratch/downloads-1"/acpower-*-site.zip |
   awk '$8 ~ /^acpower\// { print $7 }' | sort -u)
 [[ $site_times == "$stamp" ]] ||

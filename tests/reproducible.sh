@@ -29,7 +29,7 @@ release() {
 git clone --quiet "$source_dir" "$scratch/first"
 git -C "$scratch/first" checkout --quiet "$commit"
 echo "not in the commit" >> "$scratch/first/src/app/main.cpp"
-echo "not in the commit" >> "$scratch/first/web/terminal_page.js"
+echo "not in the commit" >> "$scratch/first/web/page.js"
 rm "$scratch/first/LICENSE"
 echo "a stray file" > "$scratch/first/stray.txt"
 (umask 022 && release "$scratch/first" "$scratch/downloads-1" -u SOURCE_DATE_EPOCH \

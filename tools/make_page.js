@@ -1,17 +1,19 @@
 #!/usr/bin/env node
-// Makes the calculator's web page: one self-contained file holding the line discipline, the
-// dialogue's log, the program's module (its WebAssembly as base64) and the page's script in one
-// inline script, and the xterm.js terminal and its fit addon in a second one, kept as text
-// until the page shows the terminal: a phone, which shows the dialogue as text, never spends
-// the time to compile it. That text comes after the page's script, which starts the program
-// meanwhile, and in parts of TERMINAL_PART characters, so that the browser reading the page
-// can stop between two parts to do other work, rather than block for the whole of it. The page's Content Security Policy names the hash of each script, so that
-// nothing else may run and nothing may be fetched. In its head, the copyrights and licence of
-// all it holds. That is acpower.html, the page opened from disk. With --site it is
-// the site's index.html, which also registers the site's service worker and names the site's
-// manifest and icons, and whose policy lets the page have just those of its own address.
+// Makes the calculator's web page: one self-contained file holding, in one inline script, the
+// program's module (its WebAssembly as base64) and then the page's script, the ES modules of
+// web/ bundled by esbuild from page.js (site_page.js for the site); and the xterm.js terminal
+// and its fit addon in a second one, kept as text until the page shows the terminal: a phone,
+// which shows the dialogue as text, never spends the time to compile it. That text comes after
+// the page's script, which starts the program meanwhile, and in parts of TERMINAL_PART
+// characters, so that the browser reading the page can stop between two parts to do other
+// work, rather than block for the whole of it. The page's Content Security Policy names the
+// hash of each script, so that nothing else may run and nothing may be fetched. In its head,
+// the copyrights and licence of all it holds. That is acpower.html, the page opened from disk.
+// With --site it is the site's index.html, which also registers the site's service worker and
+// names the site's manifest and icons, and whose policy lets the page have just those of its
+// own address.
 //   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES
-// The same inputs give the same bytes.
+// The same inputs give the same bytes, wherever the source tree is.
 'use strict';
 
 const crypto = require('crypto');
@@ -39,13 +41,21 @@ function scriptOf(pieces) {
   }
   return script;
 }
+// The page's modules in one script, which runs once the module's factory and bytes, which it
+// uses, are defined. Paths are taken from web/, so the bundle names no folder of this machine.
+const bundle = require(path.join(path.resolve(nodeModules), 'esbuild')).buildSync({
+  entryPoints: [site ? 'site_page.js' : 'page.js'],
+  absWorkingDir: web,
+  bundle: true,
+  format: 'iife',
+  charset: 'utf8',
+  write: false,
+  logLevel: 'error',
+});
 const script = scriptOf([
-  read(path.join(web, 'line_discipline.js')),
-  read(path.join(web, 'dialogue_log.js')),
   read(moduleJs),
   `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
-  read(path.join(web, 'terminal_page.js')),
-  ...(site ? [read(path.join(web, 'offline.js'))] : []),
+  bundle.outputFiles[0].text,
 ]);
 const TERMINAL_PART = 32 * 1024;
 const terminalScript = scriptOf([

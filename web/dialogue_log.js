@@ -9,131 +9,121 @@
 // hands the value to `pick`, so that a value the dialogue asks to be typed back need not be
 // typed. They are out of the Tab order (the answer is typed in the field, not tabbed to) and
 // never take the focus from the field, so a phone's keyboard stays open.
-(function (root) {
-  'use strict';
+// A result as the program writes numbers (general notation, six digits), after ": " or "= "
+// and before a blank or the end of its line; or a menu's value, a whole number opening the
+// brackets before "Вт". Group 1 is what comes before the value, group 2 the value; or groups
+// 3 and 4.
+const VALUE = /([:=] )(-?\d+(?:\.\d+)?(?:e[+-]\d+)?)(?=[ \n]|$)|(\()(\d+)(?= Вт)/g;
+// A word in which a browser would break a line after a slash or a hyphen ("Вт/кв.м",
+// "Северо-западная"), which is kept whole.
+const BREAKABLE_WORD = /[^\s/-]*[/-][^\s]*[^\s/-]/g;
 
-  // A result as the program writes numbers (general notation, six digits), after ": " or "= "
-  // and before a blank or the end of its line; or a menu's value, a whole number opening the
-  // brackets before "Вт". Group 1 is what comes before the value, group 2 the value; or groups
-  // 3 and 4.
-  const VALUE = /([:=] )(-?\d+(?:\.\d+)?(?:e[+-]\d+)?)(?=[ \n]|$)|(\()(\d+)(?= Вт)/g;
-  // A word in which a browser would break a line after a slash or a hyphen ("Вт/кв.м",
-  // "Северо-западная"), which is kept whole.
-  const BREAKABLE_WORD = /[^\s/-]*[/-][^\s]*[^\s/-]/g;
-
-  class DialogueLog {
-    // element: the log's element (role="log"). pick(value): a shown value was tapped.
-    constructor(element, { pick }) {
-      this.element = element;
-      this.pick = pick;
-      this.run = null; // the section of the run being shown
-      this.shown = true; // whether the log is on the screen, or only read aloud
-      element.addEventListener('mousedown', (event) => {
-        if (event.target.classList.contains('value')) event.preventDefault(); // keep the focus
-      });
-      element.addEventListener('click', (event) => {
-        if (event.target.classList.contains('value')) this.pick(event.target.textContent);
-      });
-      element.addEventListener('keydown', (event) => {
-        if (!event.target.classList.contains('value')) return;
-        if (event.key !== 'Enter' && event.key !== ' ') return;
-        event.preventDefault();
-        this.pick(event.target.textContent);
-      });
-    }
-
-    // Begins the section of a new run; after the first, with `notice` before it.
-    startRun(notice) {
-      const document = this.element.ownerDocument;
-      if (this.run) {
-        const heading = document.createElement('p');
-        heading.className = 'new-run';
-        heading.textContent = notice;
-        this.element.append(heading);
-      }
-      this.run = document.createElement('div');
-      this.run.className = 'run';
-      this.element.append(this.run);
-      this.scrollToEnd();
-    }
-
-    // What the program has written, as text.
-    output(text) {
-      if (text === '') return;
-      const piece = this.element.ownerDocument.createElement('span');
-      let at = 0;
-      for (const match of text.matchAll(VALUE)) {
-        const valueAt = match.index + (match[1] ?? match[3]).length;
-        piece.append(
-          ...this.words(text.slice(at, valueAt)),
-          this.valueButton(match[2] ?? match[4]),
-        );
-        at = valueAt + (match[2] ?? match[4]).length;
-      }
-      piece.append(...this.words(text.slice(at)));
-      this.add(piece);
-    }
-
-    // A line the user has finished, as it stays on the screen.
-    line(text) {
-      if (text === '') return;
-      const piece = this.element.ownerDocument.createElement('span');
-      piece.className = 'typed';
-      piece.textContent = text;
-      this.add(piece);
-    }
-
-    // The page's message at the end of a run, after a blank line.
-    ending(message) {
-      const piece = this.element.ownerDocument.createElement('strong');
-      piece.className = 'ending';
-      piece.textContent = message;
-      const lineStarted = !this.text.endsWith('\n') && this.text !== '';
-      this.run.append(lineStarted ? '\n\n' : '\n', piece, '\n');
-      this.scrollToEnd();
-    }
-
-    // The text of the run being shown, as it stands.
-    get text() {
-      return this.run ? this.run.textContent : '';
-    }
-
-    // Brings the end of the dialogue, the question being asked, into view. Hidden (read only
-    // aloud), the log has no view, and is spared the layout that asking its height costs.
-    scrollToEnd() {
-      if (this.shown) this.element.scrollTop = this.element.scrollHeight;
-    }
-
-    add(piece) {
-      this.run.append(piece);
-      this.scrollToEnd();
-    }
-
-    // Text, with each word that a line could end inside kept whole.
-    words(text) {
-      const nodes = [];
-      let at = 0;
-      for (const match of text.matchAll(BREAKABLE_WORD)) {
-        const word = this.element.ownerDocument.createElement('span');
-        word.className = 'word';
-        word.textContent = match[0];
-        nodes.push(text.slice(at, match.index), word);
-        at = match.index + match[0].length;
-      }
-      nodes.push(text.slice(at));
-      return nodes;
-    }
-
-    valueButton(value) {
-      const button = this.element.ownerDocument.createElement('span');
-      button.className = 'value';
-      button.setAttribute('role', 'button');
-      button.tabIndex = -1;
-      button.textContent = value;
-      return button;
-    }
+export class DialogueLog {
+  // element: the log's element (role="log"). pick(value): a shown value was tapped.
+  constructor(element, { pick }) {
+    this.element = element;
+    this.pick = pick;
+    this.run = null; // the section of the run being shown
+    this.shown = true; // whether the log is on the screen, or only read aloud
+    element.addEventListener('mousedown', (event) => {
+      if (event.target.classList.contains('value')) event.preventDefault(); // keep the focus
+    });
+    element.addEventListener('click', (event) => {
+      if (event.target.classList.contains('value')) this.pick(event.target.textContent);
+    });
+    element.addEventListener('keydown', (event) => {
+      if (!event.target.classList.contains('value')) return;
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      this.pick(event.target.textContent);
+    });
   }
 
-  if (typeof module === 'object' && module.exports) module.exports = DialogueLog;
-  else root.DialogueLog = DialogueLog;
-})(globalThis);
+  // Begins the section of a new run; after the first, with `notice` before it.
+  startRun(notice) {
+    const document = this.element.ownerDocument;
+    if (this.run) {
+      const heading = document.createElement('p');
+      heading.className = 'new-run';
+      heading.textContent = notice;
+      this.element.append(heading);
+    }
+    this.run = document.createElement('div');
+    this.run.className = 'run';
+    this.element.append(this.run);
+    this.scrollToEnd();
+  }
+
+  // What the program has written, as text.
+  output(text) {
+    if (text === '') return;
+    const piece = this.element.ownerDocument.createElement('span');
+    let at = 0;
+    for (const match of text.matchAll(VALUE)) {
+      const valueAt = match.index + (match[1] ?? match[3]).length;
+      piece.append(...this.words(text.slice(at, valueAt)), this.valueButton(match[2] ?? match[4]));
+      at = valueAt + (match[2] ?? match[4]).length;
+    }
+    piece.append(...this.words(text.slice(at)));
+    this.add(piece);
+  }
+
+  // A line the user has finished, as it stays on the screen.
+  line(text) {
+    if (text === '') return;
+    const piece = this.element.ownerDocument.createElement('span');
+    piece.className = 'typed';
+    piece.textContent = text;
+    this.add(piece);
+  }
+
+  // The page's message at the end of a run, after a blank line.
+  ending(message) {
+    const piece = this.element.ownerDocument.createElement('strong');
+    piece.className = 'ending';
+    piece.textContent = message;
+    const lineStarted = !this.text.endsWith('\n') && this.text !== '';
+    this.run.append(lineStarted ? '\n\n' : '\n', piece, '\n');
+    this.scrollToEnd();
+  }
+
+  // The text of the run being shown, as it stands.
+  get text() {
+    return this.run ? this.run.textContent : '';
+  }
+
+  // Brings the end of the dialogue, the question being asked, into view. Hidden (read only
+  // aloud), the log has no view, and is spared the layout that asking its height costs.
+  scrollToEnd() {
+    if (this.shown) this.element.scrollTop = this.element.scrollHeight;
+  }
+
+  add(piece) {
+    this.run.append(piece);
+    this.scrollToEnd();
+  }
+
+  // Text, with each word that a line could end inside kept whole.
+  words(text) {
+    const nodes = [];
+    let at = 0;
+    for (const match of text.matchAll(BREAKABLE_WORD)) {
+      const word = this.element.ownerDocument.createElement('span');
+      word.className = 'word';
+      word.textContent = match[0];
+      nodes.push(text.slice(at, match.index), word);
+      at = match.index + match[0].length;
+    }
+    nodes.push(text.slice(at));
+    return nodes;
+  }
+
+  valueButton(value) {
+    const button = this.element.ownerDocument.createElement('span');
+    button.className = 'value';
+    button.setAttribute('role', 'button');
+    button.tabIndex = -1;
+    button.textContent = value;
+    return button;
+  }
+}

@@ -5,9 +5,7 @@
 // the worker finds that the host hands out files other than the release's (a host that puts a
 // banner or a script of its own into pages) and no earlier release is kept here, the worker
 // keeps nothing, and the page says so in a line of its own.
-(function () {
-  'use strict';
-
+function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
   const NOT_KEPT =
     'Без сети калькулятор по этому адресу работать не будет: сервер изменяет его файлы, ' +
@@ -33,4 +31,6 @@
       .then((registration) => registration.active && registration.update())
       .catch(() => {});
   });
-})();
+}
+
+keepOffline();

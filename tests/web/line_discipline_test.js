@@ -2,9 +2,16 @@
 // what is typed.   node line_discipline_test.js LINE_DISCIPLINE.js
 'use strict';
 
-const { test } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert');
-const LineDiscipline = require(require('node:path').resolve(process.argv[2]));
+const { resolve } = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+// The page's module, loaded as the page's bundle imports it.
+let LineDiscipline;
+before(async () => {
+  ({ LineDiscipline } = await import(pathToFileURL(resolve(process.argv[2]))));
+});
 
 // A discipline fed `keys` (pieces as the terminal gives them); the program then reads, `capacity`
 // bytes at a time, until the input ends or nothing more is there. Each piece must be echoed in

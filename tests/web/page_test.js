@@ -200,7 +200,8 @@ test(
       ],
       [
         'an error once the program has started',
-        (page) => page.replace("ccall('main'", "ccall('lost'"),
+        // The call of the program's main, as the bundler writes it, calls a function there is not.
+        (page) => page.replace(/ccall\((['"])main\1/, "ccall('lost'"),
         ...FAILED,
       ],
     ];

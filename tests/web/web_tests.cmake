@@ -12,6 +12,10 @@ add_test(NAME web_program_transcripts
 add_test(NAME web_line_discipline
   COMMAND ${ACPOWER_NODE} ${web_tests}/line_discipline_test.js
           ${PROJECT_SOURCE_DIR}/web/line_discipline.js)
+# The page's runs of the program, with a program of the test's own in place of the module.
+add_test(NAME web_program_runs
+  COMMAND ${ACPOWER_NODE} ${web_tests}/program_runs_test.js
+          ${PROJECT_SOURCE_DIR}/web/program_runs.js)
 
 # The Linux suite against the module: the transcripts again, and the hostile environments
 # (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank

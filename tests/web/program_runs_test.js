@@ -1,0 +1,235 @@
+// The page's runs of the program, under node, with a program of the test's own in place of
+// the module: what the view is told and when, which keys reach which run, and how each way a
+// run can end is told.   node program_runs_test.js PROGRAM_RUNS.js
+'use strict';
+
+const { test, before } = require('node:test');
+const assert = require('node:assert');
+const { resolve } = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+let ProgramRuns;
+let ENDINGS;
+before(async () => {
+  ({ ProgramRuns, ENDINGS } = await import(pathToFileURL(resolve(process.argv[2]))));
+});
+
+const utf8 = new TextEncoder();
+const decoded = (bytes) => new TextDecoder().decode(bytes);
+// Until what a run does next has been done: a run takes a task to start the module and one to
+// start the program, and each of the program's steps takes none (a line typed is read at once).
+async function settle() {
+  for (let turn = 0; turn < 10; ++turn) await new Promise((resume) => setTimeout(resume));
+}
+
+// Runs whose program is `program(io)`, an async function given write(text or bytes) and
+// read() (a line's text, '' at the end of input) that returns the exit status; the module's
+// factory throws `factoryError` when given. Everything the view is told is recorded in
+// `events`, in order; the view shows an end at once unless `holdEnds`, when shown() waits in
+// `ends` for the test.
+function runsOf(program, { factoryError, holdEnds = false } = {}) {
+  const events = [];
+  const ends = [];
+  const runs = new ProgramRuns({
+    createProgram: async ({ onAbort, console }) => {
+      if (factoryError) throw factoryError;
+      return {
+        ccall: (name, returns, types, args, { async }) => {
+          assert.deepStrictEqual(
+            [name, returns, types, args, async],
+            ['main', 'number', ['number', 'number'], [0, 0], true],
+          );
+          return program({
+            write: (what) => console.write(typeof what === 'string' ? utf8.encode(what) : what),
+            read: async () => decoded(await console.read(4096)),
+            abort: onAbort,
+          });
+        },
+      };
+    },
+    view: {
+      runStarting: (first) => events.push(['starting', first]),
+      output: (bytes, text) => events.push(['output', text]),
+      echo: (text) => events.push(['echo', text]),
+      lineDone: (text) => events.push(['line', text]),
+      asked: (question) => events.push(['asked', question]),
+      ended: (ending, shown) => {
+        events.push(['ended', ending]);
+        if (holdEnds) ends.push(shown);
+        else shown();
+      },
+    },
+  });
+  return { runs, events, ends };
+}
+
+// A program of two questions that writes back what it read and ends with `status`.
+const twoQuestions =
+  (status = 0) =>
+  async ({ write, read }) => {
+    write('Введение.\n\n');
+    write('Первый ');
+    write('вопрос: ');
+    const first = await read();
+    write(`\nВторой вопрос: `);
+    const second = await read();
+    write(`\n${JSON.stringify([first, second])}\n`);
+    return status;
+  };
+
+test('what the program writes between two reads is shown in one piece, then the question', async () => {
+  const { runs, events } = runsOf(twoQuestions());
+  runs.start();
+  assert.deepStrictEqual(events, [['starting', true]]);
+  assert.strictEqual(runs.finished, false);
+  await settle();
+  assert.strictEqual(runs.waitingForLine, true);
+  assert.deepStrictEqual(events.slice(1), [
+    ['output', 'Введение.\n\nПервый вопрос: '],
+    ['asked', 'Первый вопрос:'],
+  ]);
+  assert.strictEqual(runs.outputBytes, utf8.encode('Введение.\n\nПервый вопрос: ').length);
+  runs.received('1');
+  assert.strictEqual(runs.typing, '1');
+  runs.received('2\r');
+  await settle();
+  runs.received('3\r');
+  await settle();
+  assert.deepStrictEqual(events.slice(3), [
+    ['echo', '1'],
+    ['line', '12\n'], // a finished line is told before the echo of the keys that sent it
+    ['echo', '2\r\n'],
+    ['output', '\nВторой вопрос: '],
+    ['asked', 'Второй вопрос:'],
+    ['line', '3\n'],
+    ['echo', '3\r\n'],
+    ['output', '\n["12\\n","3\\n"]\n'],
+    ['ended', ENDINGS.finished],
+  ]);
+  assert.strictEqual(runs.finished, true);
+  assert.strictEqual(runs.inProgress, false);
+  assert.strictEqual(runs.started, 1);
+});
+
+test('a character split between two writes is shown whole, even with a read between them', async () => {
+  const { runs, events } = runsOf(async ({ write, read }) => {
+    const bytes = utf8.encode('Ответ: ');
+    write(bytes.subarray(0, 1));
+    write(bytes.subarray(1, 3));
+    await read();
+    write(bytes.subarray(3));
+    return 0;
+  });
+  runs.start();
+  await settle();
+  runs.received('\r');
+  await settle();
+  assert.deepStrictEqual(
+    events.filter(([kind]) => kind === 'output'),
+    [
+      ['output', 'О'],
+      ['output', 'твет: '],
+    ],
+  );
+});
+
+test('each way a run ends is told once, as what it is', async () => {
+  const cases = [
+    ['status 0', async () => 0, {}, ENDINGS.finished],
+    ['another status', async () => 1, {}, ENDINGS.failed],
+    [
+      'a factory that throws',
+      async () => 0,
+      { factoryError: new Error('no wasm') },
+      ENDINGS.notStarted,
+    ],
+    [
+      'main that throws',
+      async () => {
+        throw new Error('unreachable');
+      },
+      {},
+      ENDINGS.failed,
+    ],
+    [
+      'an abort, then main that throws',
+      async ({ abort }) => {
+        abort();
+        throw new Error('aborted');
+      },
+      {},
+      ENDINGS.failed,
+    ],
+    [
+      'Ctrl+C while the program reads',
+      async ({ read }) => {
+        await read();
+        return 0;
+      },
+      { keys: 'абв\x03' },
+      ENDINGS.interrupted,
+    ],
+  ];
+  for (const [what, program, { keys, ...options }, ending] of cases) {
+    const { runs, events } = runsOf(program, options);
+    runs.start();
+    await settle();
+    if (keys) runs.received(keys);
+    await settle();
+    const ended = events.filter(([kind]) => kind === 'ended');
+    assert.deepStrictEqual(ended, [['ended', ending]], what);
+    assert.strictEqual(runs.finished, true, what);
+  }
+});
+
+test('a run that has ended takes no more output', async () => {
+  let accepted;
+  const { runs } = runsOf(async ({ write, abort }) => {
+    abort();
+    accepted = write('после конца');
+    return 0;
+  });
+  runs.start();
+  await settle();
+  assert.strictEqual(accepted, false);
+});
+
+test('keys waiting when a run ends as it should start nothing; an Enter after the end starts a run', async () => {
+  const { runs, events, ends } = runsOf(twoQuestions(), { holdEnds: true });
+  runs.start();
+  await settle();
+  // Both answers, and a second Enter and more keys before the end is shown.
+  runs.received('1\r2\r\r7');
+  await settle();
+  assert.strictEqual(ends.length, 1);
+  runs.received('\r8'); // while the end is being shown: dropped too
+  ends[0]();
+  assert.strictEqual(runs.started, 1);
+  assert.strictEqual(runs.finished, true);
+  runs.received('9'); // after the end, no Enter: nothing starts
+  assert.strictEqual(runs.started, 1);
+  runs.received('x\r4');
+  assert.strictEqual(runs.started, 2);
+  assert.deepStrictEqual(events.filter(([kind]) => kind === 'starting').at(-1), [
+    'starting',
+    false,
+  ]);
+  assert.strictEqual(runs.typing, '4'); // what came after the Enter goes to the new run
+  await settle();
+  assert.strictEqual(runs.outputBytes, utf8.encode('Введение.\n\nПервый вопрос: ').length);
+});
+
+test('after Ctrl+C, the keys typed after it go on to the next run', async () => {
+  const { runs, events } = runsOf(twoQuestions());
+  runs.start();
+  await settle();
+  runs.received('5\x03\r6\r');
+  await settle();
+  assert.deepStrictEqual(
+    events.filter(([kind]) => kind === 'ended'),
+    [['ended', ENDINGS.interrupted]],
+  );
+  // The Enter after Ctrl+C started the next run, which took "6".
+  assert.strictEqual(runs.started, 2);
+  assert.deepStrictEqual(events.filter(([kind]) => kind === 'line').at(-1), ['line', '6\n']);
+});

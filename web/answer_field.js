@@ -1,0 +1,66 @@
+// The answer field of the text view: a text field in a form, with its button «Ввод». A
+// finished line is handed over once, on Enter, the keyboard's send key or the button, and the
+// focus stays in the field, and with it a phone's keyboard. Text pasted with several lines
+// gives each finished one in order and leaves the last, unfinished one in the field.
+//
+//   const answers = new AnswerField({ form, field, button }, enterLine);
+//   answers.pick(value)    a value shown in the dialogue, put into the answer at the caret
+//   answers.focus()
+//   answers.dispose()      the field left as it was
+// enterLine(text) is called with each finished line, without its line end.
+export class AnswerField {
+  constructor({ form, field, button }, enterLine) {
+    this.field = field;
+    const listeners = [
+      [
+        form,
+        'submit',
+        (event) => {
+          event.preventDefault();
+          const text = field.value;
+          field.value = '';
+          enterLine(text);
+          field.focus();
+        },
+      ],
+      // A press on the button leaves the focus in the field: a focused button would close the
+      // keyboard.
+      [button, 'mousedown', (event) => event.preventDefault()],
+      [
+        field,
+        'paste',
+        (event) => {
+          const pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+          if (!/[\r\n]/.test(pasted)) return; // the field takes one line as it is
+          event.preventDefault();
+          const { value, selectionStart, selectionEnd } = field;
+          const lines =
+            `${value.slice(0, selectionStart)}${pasted}${value.slice(selectionEnd)}`.split(
+              /\r\n|\r|\n/,
+            );
+          field.value = lines.pop();
+          for (const line of lines) enterLine(line);
+        },
+      ],
+    ];
+    for (const [target, type, listener] of listeners) target.addEventListener(type, listener);
+    this.dispose = () => {
+      for (const [target, type, listener] of listeners) target.removeEventListener(type, listener);
+    };
+  }
+
+  // The value goes where the caret is, in place of the selection, after a blank if it follows
+  // other text and before one if text follows it, so that several values picked in turn stand
+  // apart as typed ones do.
+  pick(value) {
+    const { value: text, selectionStart: from, selectionEnd: to } = this.field;
+    const before = from > 0 && !/\s$/.test(text.slice(0, from)) ? ' ' : '';
+    const after = to < text.length && !/^\s/.test(text.slice(to)) ? ' ' : '';
+    this.field.setRangeText(before + value + after, from, to, 'end');
+    this.field.focus();
+  }
+
+  focus() {
+    this.field.focus();
+  }
+}

@@ -1,0 +1,207 @@
+// The runs of the program, one after another, each with fresh state: a new instance of the
+// module and a new line discipline. What the program writes and what typing echoes go to a
+// view, which shows them; keys come from the page.
+//
+//   const runs = new ProgramRuns({ createProgram, view });
+//   runs.start()           begins a run (the one before it, if any, has ended)
+//   runs.received(data)    keys and text as a terminal gives them (Enter is "\r"): to the run
+//                          in progress; once it has ended, an Enter starts the next one
+//   runs.inProgress        whether a run is going on and has not ended
+//   runs.typing            the line being typed in the last run ('' before any)
+//   runs.waitingForLine    whether the program waits for a line
+//   runs.finished          whether the last run's end has been shown
+//   runs.outputBytes       how many bytes the last run has written
+//   runs.started           how many runs have begun
+//
+// createProgram({ onAbort, console }) is the module's factory (emscripten's, with its bytes):
+// a promise of the module, whose `ccall` runs the program's main; `console` is the console of
+// the program's web platform (read, write: see the top of src/console/platform_web.cpp), and
+// `onAbort` is called when the program stops on an error. The view:
+//   runStarting(first)     a run begins; `first` when no run came before it
+//   output(bytes, text)    what the program wrote since it was last shown, in one piece (the
+//                          bytes, and the same decoded as UTF-8)
+//   echo(text)             what typing echoes
+//   lineDone(text)         a line sent to the program, as it was echoed
+//   asked(question)        the program waits for an answer to `question`, the last paragraph
+//                          it wrote before it
+//   ended(ending, shown)   the run has ended, as `ending` says (ENDINGS); the view calls
+//                          shown() once the end is on the screen
+import { LineDiscipline } from './line_discipline.js';
+
+const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+
+// What the page says at the end of a run: in the dialogue, and in the panel below it; and
+// whether the keys that were waiting go on to what comes next. After a run that ended as it
+// should they are dropped: only an Enter typed after the end message starts a new run, so a
+// second Enter at the closing prompt starts nothing. After Ctrl+C or a failure, what was typed
+// on goes to the next run.
+export const ENDINGS = {
+  finished: { dialogue: `Расчёт окончен. ${RESTART}`, panel: 'Расчёт окончен.' },
+  interrupted: {
+    dialogue: `Расчёт окончен. ${RESTART}`,
+    panel: 'Расчёт окончен.',
+    keysGoOn: true,
+  },
+  notStarted: {
+    dialogue:
+      'Калькулятор не запустился: браузер не выполнил его программу (WebAssembly). ' +
+      `Откройте страницу в другом браузере или обновите его. ${RESTART}`,
+    panel: 'Калькулятор не запустился.',
+    keysGoOn: true,
+  },
+  failed: {
+    dialogue: `Калькулятор остановился из-за внутренней ошибки; расчёт прерван. ${RESTART}`,
+    panel: 'Калькулятор остановился из-за ошибки.',
+    keysGoOn: true,
+  },
+};
+
+const nextTask = () => new Promise((resume) => setTimeout(resume));
+
+// The question a read answers: the last paragraph the program wrote before it.
+function askedBy(text) {
+  const paragraphs = text.split(/\n\s*\n/).filter((paragraph) => paragraph.trim() !== '');
+  return paragraphs.length > 0 ? paragraphs[paragraphs.length - 1].trim() : '';
+}
+
+export class ProgramRuns {
+  constructor({ createProgram, view }) {
+    this.createProgram = createProgram;
+    this.view = view;
+    this.run = null; // the run in progress, or ended with its end not yet shown
+    this.latest = null; // the last run started
+    this.started = 0;
+  }
+
+  get inProgress() {
+    return this.run !== null && !this.run.over;
+  }
+
+  get typing() {
+    return this.run ? this.run.discipline.typed : '';
+  }
+
+  get waitingForLine() {
+    return this.run !== null && this.run.discipline.programWaiting;
+  }
+
+  get finished() {
+    return this.run === null;
+  }
+
+  get outputBytes() {
+    return this.latest ? this.latest.outputBytes : 0;
+  }
+
+  start() {
+    this.view.runStarting(this.latest === null);
+    const current = {
+      over: false,
+      started: false,
+      discipline: null,
+      unshown: [], // what the program has written and the view not yet shown
+      decoder: new TextDecoder(),
+      sinceRead: '', // the text the program has written since it last read
+      keysAfter: null, // keys that came once the run was over, for what comes next
+      outputBytes: 0,
+    };
+    current.discipline = new LineDiscipline({
+      echo: (text) => {
+        this.#showWritten(current); // after what the program has written
+        this.view.echo(text);
+      },
+      lineDone: (text) => {
+        this.#showWritten(current);
+        this.view.lineDone(text);
+      },
+      interrupt: () => this.#end(current, ENDINGS.interrupted),
+    });
+    this.run = current; // keys typed while the module starts are kept for it
+    this.latest = current;
+    ++this.started;
+    const failed = () => this.#end(current, current.started ? ENDINGS.failed : ENDINGS.notStarted);
+    // Started in a task of its own, so that a factory that throws at once ends the run as one
+    // that fails, and so that the page's start, the module's and the program's each leave the
+    // browser free in between: none of them holds up a slow phone for long.
+    nextTask()
+      .then(() =>
+        this.createProgram({
+          onAbort: failed, // an error inside the program, such as its stack overflowing
+          console: {
+            read: (capacity) => {
+              this.#showWritten(current);
+              const question = askedBy(current.sinceRead);
+              if (question) this.view.asked(question);
+              current.sinceRead = '';
+              return current.discipline.read(capacity);
+            },
+            // The bytes are a view of the program's memory; a copy is kept.
+            write: (bytes) => {
+              if (current.over) return false;
+              current.outputBytes += bytes.length;
+              if (current.unshown.length === 0) queueMicrotask(() => this.#showWritten(current));
+              current.unshown.push(bytes.slice());
+              return true;
+            },
+          },
+        }),
+      )
+      .then(async (program) => {
+        current.started = true;
+        await nextTask();
+        return program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+      })
+      .then((status) => (status === 0 ? this.#end(current, ENDINGS.finished) : failed()), failed);
+  }
+
+  // Keys and text for the run. Once it has ended, Enter starts a new run, which is given
+  // whatever came after that Enter; anything before it has no run to go to and is dropped, as
+  // the end message says.
+  received(data) {
+    const { run } = this;
+    if (run && !run.over) {
+      const afterInterrupt = run.discipline.receive(data);
+      if (afterInterrupt) this.received(afterInterrupt);
+      return;
+    }
+    if (run) {
+      if (run.keysAfter !== null) run.keysAfter += data;
+      return;
+    }
+    const enter = data.search(/[\r\n]/);
+    if (enter < 0) return;
+    this.start();
+    if (enter + 1 < data.length) this.received(data.slice(enter + 1));
+  }
+
+  // What the program writes between two reads is shown in one piece, when the program stops
+  // to read (or ends): one parse and one redraw for each step of the dialogue.
+  #showWritten(current) {
+    if (current.unshown.length === 0) return;
+    const pieces = current.unshown;
+    current.unshown = [];
+    const all = new Uint8Array(pieces.reduce((size, piece) => size + piece.length, 0));
+    let at = 0;
+    for (const piece of pieces) {
+      all.set(piece, at);
+      at += piece.length;
+    }
+    const text = current.decoder.decode(all, { stream: true });
+    current.sinceRead += text;
+    this.view.output(all, text);
+  }
+
+  // The run has ended (as it should, or not): the view says so, and the keys that go on are
+  // handed on once it has.
+  #end(ended, ending) {
+    if (ended.over) return;
+    ended.over = true;
+    this.#showWritten(ended);
+    const waiting = ended.discipline.unread();
+    ended.keysAfter = ending.keysGoOn ? waiting : null;
+    this.view.ended(ending, () => {
+      if (this.run === ended) this.run = null;
+      if (ended.keysAfter) this.received(ended.keysAfter);
+    });
+  }
+}

@@ -332,8 +332,10 @@ test(
       const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
       return kept.length === 0 && (await navigator.serviceWorker.getRegistration()) === undefined;
     });
+    // The retiring worker may still be opening the page again itself, after it has unregistered:
+    // the page's title is waited for across that navigation, not read in the middle of it.
     await page.goto(SITE_URL);
-    assert.ok((await page.evaluate(() => document.title)).endsWith('калькулятор переехал'));
+    await page.waitFor(() => document.title.endsWith('калькулятор переехал'));
   },
 );
 

@@ -26,8 +26,8 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
-const net = require('node:net');
 const path = require('node:path');
+const { freePort } = require('./web_servers');
 
 // How long a wait for the page may take: a minute, times ACPOWER_TEST_TIME_SCALE on a slow
 // machine (the build's test settings give every test that variable).
@@ -167,17 +167,6 @@ const WEBDRIVER_KEYS = {
   Control: '\uE009',
 };
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 // WebKit through WebKitWebDriver: classic WebDriver, JSON over HTTP. One browser window,
 // which each new page loads anew.

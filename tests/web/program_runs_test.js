@@ -63,6 +63,9 @@ function runsOf(program, { factoryError, holdEnds = false } = {}) {
   return { runs, events, ends };
 }
 
+// What the view was told of one kind, in order.
+const told = (events, kind) => events.filter(([what]) => what === kind);
+
 // A program of two questions that writes back what it read and ends with `status`.
 const twoQuestions =
   (status = 0) =>
@@ -124,13 +127,10 @@ test('a character split between two writes is shown whole, even with a read betw
   await settle();
   runs.received('\r');
   await settle();
-  assert.deepStrictEqual(
-    events.filter(([kind]) => kind === 'output'),
-    [
-      ['output', 'О'],
-      ['output', 'твет: '],
-    ],
-  );
+  assert.deepStrictEqual(told(events, 'output'), [
+    ['output', 'О'],
+    ['output', 'твет: '],
+  ]);
 });
 
 test('each way a run ends is told once, as what it is', async () => {
@@ -176,7 +176,7 @@ test('each way a run ends is told once, as what it is', async () => {
     await settle();
     if (keys) runs.received(keys);
     await settle();
-    const ended = events.filter(([kind]) => kind === 'ended');
+    const ended = told(events, 'ended');
     assert.deepStrictEqual(ended, [['ended', ending]], what);
     assert.strictEqual(runs.finished, true, what);
   }
@@ -210,10 +210,7 @@ test('keys waiting when a run ends as it should start nothing; an Enter after th
   assert.strictEqual(runs.started, 1);
   runs.received('x\r4');
   assert.strictEqual(runs.started, 2);
-  assert.deepStrictEqual(events.filter(([kind]) => kind === 'starting').at(-1), [
-    'starting',
-    false,
-  ]);
+  assert.deepStrictEqual(told(events, 'starting').at(-1), ['starting', false]);
   assert.strictEqual(runs.typing, '4'); // what came after the Enter goes to the new run
   await settle();
   assert.strictEqual(runs.outputBytes, utf8.encode('Введение.\n\nПервый вопрос: ').length);
@@ -225,11 +222,8 @@ test('after Ctrl+C, the keys typed after it go on to the next run', async () => 
   await settle();
   runs.received('5\x03\r6\r');
   await settle();
-  assert.deepStrictEqual(
-    events.filter(([kind]) => kind === 'ended'),
-    [['ended', ENDINGS.interrupted]],
-  );
+  assert.deepStrictEqual(told(events, 'ended'), [['ended', ENDINGS.interrupted]]);
   // The Enter after Ctrl+C started the next run, which took "6".
   assert.strictEqual(runs.started, 2);
-  assert.deepStrictEqual(events.filter(([kind]) => kind === 'line').at(-1), ['line', '6\n']);
+  assert.deepStrictEqual(told(events, 'line').at(-1), ['line', '6\n']);
 });

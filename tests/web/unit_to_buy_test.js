@@ -1,0 +1,184 @@
+// The unit to buy for a total, under node: the classes named for totals around each edge, and
+// the figures rounded at theirs.   node unit_to_buy_test.js UNIT_TO_BUY.js
+'use strict';
+
+const { test, before } = require('node:test');
+const assert = require('node:assert');
+const { resolve } = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+let unit;
+before(async () => {
+  unit = await import(pathToFileURL(resolve(process.argv[2])));
+});
+
+const NBSP = '\u00a0';
+// A class as the card names it: [name, kW, share in percent].
+const named = (unitToBuy) =>
+  unitToBuy.classes.map(({ name, kilowatts, share }) => [name, kilowatts, share]);
+
+test('the classes around a total', () => {
+  // [total as the program wrote it, the classes named, beyond the largest]
+  const cases = [
+    [
+      '5731.16',
+      [
+        ['18', '5,28', '92'],
+        ['24', '7,03', '123'],
+      ],
+      false,
+    ],
+    // Below the smallest class, the smallest alone.
+    ['1500', [['07', '2,05', '137']], false],
+    ['0.001', [['07', '2,05', `205${NBSP}149${NBSP}727`]], false],
+    // A total equal to a class in whole BTU/h (5275.3 W is 18,000.07 BTU/h) names it alone;
+    // a watt to either side, the two around it.
+    ['5275.3', [['18', '5,28', '100']], false],
+    [
+      '5274.3',
+      [
+        ['12', '3,52', '67'],
+        ['18', '5,28', '100'],
+      ],
+      false,
+    ],
+    [
+      '5276.3',
+      [
+        ['18', '5,28', '100'],
+        ['24', '7,03', '133'],
+      ],
+      false,
+    ],
+    ['2051.5', [['07', '2,05', '100']], false],
+    // 17,584 W is 59,999.1 BTU/h: still under "60"; 17,584.3 W is "60"; a watt more, beyond.
+    [
+      '17584',
+      [
+        ['48', '14,07', '80'],
+        ['60', '17,58', '100'],
+      ],
+      false,
+    ],
+    ['17584.3', [['60', '17,58', '100']], false],
+    ['17585', [], true],
+    ['20000', [], true],
+    ['1.23456e+07', [], true],
+  ];
+  for (const [total, classes, beyond] of cases) {
+    const sized = unit.unitToBuy(total);
+    assert.deepStrictEqual(named(sized), classes, total);
+    assert.strictEqual(sized.beyond, beyond, total);
+  }
+  assert.strictEqual(unit.unitToBuy('1500').belowAll, true);
+  assert.strictEqual(unit.unitToBuy('2051.5').belowAll, false);
+  assert.strictEqual(unit.unitToBuy('5731.16').belowAll, false);
+});
+
+test('the total in kilowatts, BTU/h and watts, rounded half up and written the Russian way', () => {
+  // [total, kW, BTU/h, W]
+  const cases = [
+    ['5731.16', '5,73', `19${NBSP}556`, '5731,16'],
+    // A half is rounded up, exactly: 5.725 kW is not the binary 5.72499...
+    ['5725', '5,73', `19${NBSP}535`, '5725'],
+    ['5724.99', '5,72', `19${NBSP}534`, '5724,99'],
+    ['0.005', '0,00', '0', '0,005'],
+    // 250,000 W is exactly 853,035.5 BTU/h.
+    ['250000', '250,00', `853${NBSP}036`, `250${NBSP}000`],
+    ['1.23456e+07', `12${NBSP}345,60`, `42${NBSP}124${NBSP}940`, `12${NBSP}345${NBSP}600`],
+    ['9999.99', '10,00', `34${NBSP}121`, '9999,99'],
+    ['10000', '10,00', `34${NBSP}121`, `10${NBSP}000`],
+    ['5e-05', '0,00', '0', '0,00005'],
+  ];
+  for (const [total, kilowatts, btu, watts] of cases) {
+    const sized = unit.unitToBuy(total);
+    assert.deepStrictEqual(
+      [sized.kilowatts, sized.btu, sized.watts],
+      [kilowatts, btu, watts],
+      total,
+    );
+  }
+});
+
+test('a share is rounded half up at its edge', () => {
+  // "18" is 5275.2787 W: 92.50006 % of 5703 W, 92.49990 % of 5703.01 W.
+  assert.strictEqual(unit.unitToBuy('5703').classes[0].share, '93');
+  assert.strictEqual(unit.unitToBuy('5703.01').classes[0].share, '92');
+});
+
+test('a total that is no positive number names no class, and says why', () => {
+  for (const [total, why] of [
+    ['0', `нулевой (0${NBSP}Вт)`],
+    ['-0', `нулевой (-0${NBSP}Вт)`],
+    ['-1', `отрицательной (-1${NBSP}Вт)`],
+    ['-inf', 'не получилась числом (-inf)'],
+    ['inf', 'не получилась числом (inf)'],
+    ['nan', 'не получилась числом (nan)'],
+  ]) {
+    const sized = unit.unitToBuy(total);
+    assert.deepStrictEqual(Object.keys(sized), ['problem'], total);
+    assert.ok(sized.problem.includes(why), `${total}: ${sized.problem}`);
+    const lines = unit.unitLines(sized);
+    assert.deepStrictEqual(lines, [unit.HEADING, sized.problem]);
+  }
+});
+
+test('the total a run shows, the last one, or none before it', () => {
+  const line = (total) =>
+    `\n\n   Итого. Необходимая мощность кондиционера для вашего помещения (Вт) = ${total}`;
+  assert.strictEqual(unit.totalOf('Q5: \n'), null);
+  assert.strictEqual(unit.totalOf(`Q5: ${line('5731.16')}\n\nРасчет завершен.`), '5731.16');
+  assert.strictEqual(unit.totalOf(`${line('1')}${line('-inf')}`), '-inf');
+  assert.strictEqual(unit.totalOf(line('1.23456e+07')), '1.23456e+07');
+});
+
+test('the card as text: two classes with the choice, one without it, beyond with neither', () => {
+  const two = unit.unitLines(unit.unitToBuy('5731.16'));
+  assert.deepStrictEqual(two.slice(0, 4), [
+    unit.HEADING,
+    `Нужная мощность охлаждения: 5,73${NBSP}кВт (19${NBSP}556${NBSP}BTU/ч, 5731,16${NBSP}Вт).`,
+    `Класс ниже: «18»: 5,28${NBSP}кВт, 92${NBSP}% нужной мощности.`,
+    `Класс выше: «24»: 7,03${NBSP}кВт, 123${NBSP}% нужной мощности.`,
+  ]);
+  assert.match(two[4], /мощность охлаждения.*а не мощность, которую он потребляет/);
+  assert.match(two[5], /решаете вы/);
+  assert.strictEqual(two.length, 6);
+
+  const one = unit.unitLines(unit.unitToBuy('5275.3'));
+  assert.strictEqual(
+    one[2],
+    `Класс кондиционера: «18»: 5,28${NBSP}кВт, 100${NBSP}% нужной мощности.`,
+  );
+  assert.ok(!one.some((text) => /решаете вы|самый маленький/.test(text)));
+  const smallest = unit.unitLines(unit.unitToBuy('1500'));
+  assert.ok(smallest.some((text) => /самый маленький/.test(text)));
+
+  const beyond = unit.unitLines(unit.unitToBuy('20000'));
+  assert.ok(beyond.some((text) => /одного бытового кондиционера не хватит/.test(text)));
+  assert.ok(!beyond.some((text) => /«\d\d»:|решаете вы/.test(text)));
+});
+
+test('totals added up exactly, whatever their notation', () => {
+  for (const [totals, sum] of [
+    [[], '0'],
+    [['5731.16'], '5731.16'],
+    [['5731.16', '5731.16'], '11462.32'],
+    [['0.1', '0.2'], '0.3'], // not 0.30000000000000004
+    [['0.5', '0.5'], '1'],
+    [['1.23456e+07', '0.001'], '12345600.001'],
+    [['5e-05', '1'], '1.00005'],
+  ]) {
+    assert.strictEqual(unit.sumOf(totals), sum, totals.join(' + '));
+  }
+  for (const [total, answer] of [
+    ['5731.16', true],
+    ['5e-05', true],
+    ['0', false],
+    ['-0', false],
+    ['-1', false],
+    ['inf', false],
+    ['nan', false],
+  ]) {
+    assert.strictEqual(unit.positive(total), answer, total);
+  }
+});

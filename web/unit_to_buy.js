@@ -1,0 +1,185 @@
+// The air conditioner to buy for a computed total: the total in kilowatts and in BTU/h, and
+// the household cooling classes around it. Units are sold by class, the cooling power in
+// thousands of BTU/h ("09" is 9,000 BTU/h); a class's power in kilowatts is its BTU/h divided
+// by 3412.142.
+//
+//   totalOf(output)      the total a run's output shows, as the program wrote it ("5731.16",
+//                        "1.23456e+07", "0", "-inf", "nan"), or null before it is shown
+//   unitToBuy(total)     for such a total: { watts, kilowatts, btu, classes, beyond,
+//                        belowAll } or { problem } (a total that is not a positive number);
+//                        classes are the class just below the total and the one just above
+//                        ({ name, kilowatts, share }), or the one class it equals, or the
+//                        smallest (belowAll), or none (beyond the largest)
+//   unitLines(unit)      the same as the lines of text a person reads
+//   classLines(unit)     the lines that name its classes
+//   positive(total)      whether a total is a positive number, one that names a class
+//   sumOf(totals)        the exact sum of such totals, written as the program writes numbers
+//
+// Every figure is worked out exactly from the digits the program wrote, in integers, and
+// rounded half up, so that a figure on the edge of a rounding shows as the same figure
+// everywhere. Numbers are written as Russian readers write them: a decimal comma, and groups
+// of three digits apart from five digits on ("5731,16", "19 556"), with a no-break space, as
+// between a number and its unit.
+
+const TOTAL = /Необходимая мощность кондиционера для вашего помещения \(Вт\) = (\S+)/g;
+
+const NBSP = '\u00a0';
+// BTU/h in one watt, in millionths.
+const BTU_PER_WATT_MILLIONTHS = 3412142n;
+export const CLASSES = ['07', '09', '12', '18', '24', '30', '36', '48', '60'];
+
+export const HEADING = 'Какой кондиционер выбрать';
+const COOLING_NOT_DRAWN =
+  'Это мощность охлаждения, которую кондиционер должен давать, а не мощность, которую он ' +
+  'потребляет из сети: её указывают отдельно, и она заметно меньше.';
+const CHOICE =
+  'Какой из двух взять, решаете вы. Больший обычно берут для солнечной стороны, верхнего ' +
+  'этажа или комнаты, где часто много людей; меньший — если в ответы уже заложен запас.';
+const SMALLEST = 'Это самый маленький из обычных классов.';
+const BEYOND =
+  `Это больше класса «60» (60${NBSP}000${NBSP}BTU/ч): одного бытового кондиционера не хватит. Нужны ` +
+  'несколько кондиционеров или полупромышленная система; её подберёт специалист.';
+
+export function totalOf(output) {
+  let total = null;
+  for (const match of output.matchAll(TOTAL)) total = match[1];
+  return total;
+}
+
+// A decimal the program wrote ("5731.16", "1.23456e+07", "-0"), exactly, as a fraction of
+// integers: { sign, numerator, denominator }; null for anything else ("inf", "nan").
+function exactly(written) {
+  const parts = /^(-?)(\d*)(?:\.(\d*))?(?:e([+-]?\d+))?$/.exec(written);
+  if (!parts || (parts[2] === '' && (parts[3] ?? '') === '')) return null;
+  const fraction = parts[3] ?? '';
+  const exponent = Number(parts[4] ?? 0) - fraction.length;
+  let numerator = BigInt(parts[2] + fraction);
+  let denominator = 1n;
+  if (exponent >= 0) numerator *= 10n ** BigInt(exponent);
+  else denominator = 10n ** BigInt(-exponent);
+  return { negative: parts[1] === '-', numerator, denominator };
+}
+
+// numerator / denominator, both positive, to the nearest whole number, a half up.
+const rounded = (numerator, denominator) => (2n * numerator + denominator) / (2n * denominator);
+
+// A whole number, grouped in threes from five digits on.
+function grouped(whole) {
+  const digits = whole.toString();
+  return digits.length < 5 ? digits : digits.replace(/\B(?=(\d{3})+$)/g, NBSP);
+}
+
+// A number of hundredths, with two decimals.
+const hundredths = (count) =>
+  `${grouped(count / 100n)},${(count % 100n).toString().padStart(2, '0')}`;
+
+// The exact decimal a fraction with a denominator of a power of ten stands for.
+function decimal({ numerator, denominator }) {
+  const places = denominator.toString().length - 1;
+  const whole = grouped(numerator / denominator);
+  if (places === 0) return whole;
+  return `${whole},${(numerator % denominator).toString().padStart(places, '0')}`;
+}
+
+// The sum of totals the program wrote, each a positive number, exactly, as the program might
+// write it ("11462.32"); "0" for none.
+export function sumOf(totals) {
+  let places = 0;
+  const fractions = totals.map((total) => {
+    const fraction = exactly(total);
+    places = Math.max(places, fraction.denominator.toString().length - 1);
+    return fraction;
+  });
+  const denominator = 10n ** BigInt(places);
+  const numerator = fractions.reduce(
+    (sum, fraction) => sum + fraction.numerator * (denominator / fraction.denominator),
+    0n,
+  );
+  const digits = numerator.toString().padStart(places + 1, '0');
+  const whole = digits.slice(0, digits.length - places);
+  const fraction = digits.slice(digits.length - places).replace(/0+$/, '');
+  return fraction === '' ? whole : `${whole}.${fraction}`;
+}
+
+// Whether the program's total is a positive number: one that names a class.
+export function positive(total) {
+  const watts = exactly(total);
+  return watts !== null && !watts.negative && watts.numerator !== 0n;
+}
+
+export function unitToBuy(total) {
+  const watts = exactly(total);
+  if (watts === null) {
+    return {
+      problem:
+        `Мощность не получилась числом (${total}), и кондиционер по ней не подобрать. ` +
+        'Вероятно, ответы введены неверно: проверьте их и начните расчёт заново.',
+    };
+  }
+  if (watts.negative || watts.numerator === 0n) {
+    return {
+      problem:
+        `Мощность получилась ${watts.numerator === 0n ? 'нулевой' : 'отрицательной'} ` +
+        `(${total}${NBSP}Вт), и кондиционер по ней не подобрать. ` +
+        'Вероятно, ответы введены неверно: проверьте их и начните расчёт заново.',
+    };
+  }
+  const { numerator, denominator } = watts;
+  // The total in BTU/h is numerator * BTU_PER_WATT_MILLIONTHS / (denominator * 10^6); a
+  // class's power compared with it, in the same units.
+  const btuNumerator = numerator * BTU_PER_WATT_MILLIONTHS;
+  const btuDenominator = denominator * 1000000n;
+  const btu = rounded(btuNumerator, btuDenominator);
+  const sized = CLASSES.map((name) => {
+    const classBtu = BigInt(name) * 1000n;
+    return {
+      name,
+      btu: classBtu,
+      // In whole BTU/h, the total is this class.
+      equal: classBtu === btu,
+      above: classBtu * btuDenominator > btuNumerator,
+      kilowatts: hundredths(rounded(classBtu * 100000n, BTU_PER_WATT_MILLIONTHS)),
+      // The class's watts over the total's, in percent.
+      share: grouped(rounded(classBtu * btuDenominator * 100n, btuNumerator)),
+    };
+  });
+  const equal = sized.find((size) => size.equal);
+  const above = sized.find((size) => size.above);
+  const below = sized.filter((size) => !size.above).pop();
+  let classes;
+  if (equal) classes = [equal];
+  else if (!below) classes = [above];
+  else if (!above) classes = [];
+  else classes = [below, above];
+  return {
+    watts: decimal(watts),
+    kilowatts: hundredths(rounded(numerator, denominator * 10n)),
+    btu: grouped(btu),
+    classes: classes.map(({ name, kilowatts, share }) => ({ name, kilowatts, share })),
+    beyond: classes.length === 0,
+    belowAll: !equal && !below,
+  };
+}
+
+// The unit to buy as lines of text: its heading, then its paragraphs.
+export function unitLines(unit) {
+  if (unit.problem) return [HEADING, unit.problem];
+  const lines = [
+    HEADING,
+    `Нужная мощность охлаждения: ${unit.kilowatts}${NBSP}кВт (${unit.btu}${NBSP}BTU/ч, ${unit.watts}${NBSP}Вт).`,
+  ];
+  lines.push(...classLines(unit), COOLING_NOT_DRAWN);
+  if (unit.classes.length === 2) lines.push(CHOICE);
+  return lines;
+}
+
+// The classes a total names, as lines of text; for a total beyond the largest, that sentence.
+export function classLines(unit) {
+  if (unit.beyond) return [BEYOND];
+  const named = unit.classes.map(
+    ({ name, kilowatts, share }) =>
+      `«${name}»: ${kilowatts}${NBSP}кВт, ${share}${NBSP}% нужной мощности`,
+  );
+  if (named.length === 2) return [`Класс ниже: ${named[0]}.`, `Класс выше: ${named[1]}.`];
+  return [`Класс кондиционера: ${named[0]}.`, ...(unit.belowAll ? [SMALLEST] : [])];
+}

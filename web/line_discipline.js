@@ -77,6 +77,11 @@ export class LineDiscipline {
     return this.waiting !== null;
   }
 
+  // Whether no key waits to be read: no line sent and unread, and none being typed.
+  get nothingWaiting() {
+    return this.ready.length === 0 && this.line === '';
+  }
+
   // The line being typed, as typed so far.
   get typed() {
     return this.line;

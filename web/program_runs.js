@@ -3,7 +3,8 @@
 // view, which shows them; keys come from the page.
 //
 //   const runs = new ProgramRuns({ createProgram, view });
-//   runs.start()           begins a run (the one before it, if any, has ended)
+//   runs.start([answers])  begins a run (the one before it, if any, has ended); given the
+//                          answers of an earlier run, it is fed them
 //   runs.received(data)    keys and text as a terminal gives them (Enter is "\r"): to the run
 //                          in progress; once it has ended, an Enter starts the next one
 //   runs.inProgress        whether a run is going on and has not ended
@@ -12,6 +13,15 @@
 //   runs.finished          whether the last run's end has been shown
 //   runs.outputBytes       how many bytes the last run has written
 //   runs.started           how many runs have begun
+//   runs.answers           the answers of the last run: { text, interrupted }, what the
+//                          program read, as text, and whether Ctrl+C ended it
+//
+// A run fed answers gets their lines one at a time, each with Enter when the program waits
+// for a line and nothing typed is waiting: a line as a person types it at the question. The
+// text's last line, if it has no newline, is sent with Ctrl+D, as the end of a file sends it.
+// Once they are all sent, the run is given Ctrl+C if the earlier run was interrupted, and
+// otherwise, if it still waits, the end of input: what the program reads from a file of the
+// same text.
 //
 // createProgram({ onAbort, console }) is the module's factory (emscripten's, with its bytes):
 // a promise of the module, whose `ccall` runs the program's main; `console` is the console of
@@ -64,6 +74,41 @@ function askedBy(text) {
   return paragraphs.length > 0 ? paragraphs[paragraphs.length - 1].trim() : '';
 }
 
+// The bytes a program has read, kept in one growing buffer.
+class Answered {
+  constructor() {
+    this.bytes = new Uint8Array(256);
+    this.size = 0;
+  }
+
+  add(bytes) {
+    if (this.size + bytes.length > this.bytes.length) {
+      const larger = new Uint8Array(Math.max(2 * this.bytes.length, this.size + bytes.length));
+      larger.set(this.bytes.subarray(0, this.size));
+      this.bytes = larger;
+    }
+    this.bytes.set(bytes, this.size);
+    this.size += bytes.length;
+  }
+
+  decode() {
+    return new TextDecoder().decode(this.bytes.subarray(0, this.size));
+  }
+}
+
+// The keys that feed a run the answers of another, one item a read: each line with Enter, a
+// last line without a newline with Ctrl+D, then Ctrl+C or the end of input.
+function feedOf({ text, interrupted }) {
+  const keys = text.split(/(?<=\n)/).filter((line) => line !== '');
+  const fed = keys.map((line) =>
+    line.endsWith('\n')
+      ? `${LineDiscipline.printable(line)}\r`
+      : `${LineDiscipline.printable(line)}\x04`,
+  );
+  fed.push(interrupted ? '\x03' : '\x04');
+  return fed;
+}
+
 export class ProgramRuns {
   constructor({ createProgram, view }) {
     this.createProgram = createProgram;
@@ -93,7 +138,13 @@ export class ProgramRuns {
     return this.latest ? this.latest.outputBytes : 0;
   }
 
-  start() {
+  get answers() {
+    if (!this.latest) return { text: '', interrupted: false };
+    const { answered, interrupted } = this.latest;
+    return { text: answered.decode(), interrupted };
+  }
+
+  start(answers = null) {
     this.view.runStarting(this.latest === null);
     const current = {
       over: false,
@@ -104,6 +155,9 @@ export class ProgramRuns {
       sinceRead: '', // the text the program has written since it last read
       keysAfter: null, // keys that came once the run was over, for what comes next
       outputBytes: 0,
+      answered: new Answered(), // what the program has read
+      interrupted: false,
+      feed: answers ? feedOf(answers) : null, // keys still to be fed, a line at a time
     };
     current.discipline = new LineDiscipline({
       echo: (text) => {
@@ -114,7 +168,10 @@ export class ProgramRuns {
         this.#showWritten(current);
         this.view.lineDone(text);
       },
-      interrupt: () => this.#end(current, ENDINGS.interrupted),
+      interrupt: () => {
+        current.interrupted = true;
+        this.#end(current, ENDINGS.interrupted);
+      },
     });
     this.run = current; // keys typed while the module starts are kept for it
     this.latest = current;
@@ -133,7 +190,14 @@ export class ProgramRuns {
               const question = askedBy(current.sinceRead);
               if (question) this.view.asked(question);
               current.sinceRead = '';
-              return current.discipline.read(capacity);
+              if (current.feed && current.discipline.nothingWaiting) {
+                this.received(current.feed.shift());
+                if (current.feed.length === 0) current.feed = null;
+              }
+              return current.discipline.read(capacity).then((bytes) => {
+                current.answered.add(bytes);
+                return bytes;
+              });
             },
             // The bytes are a view of the program's memory; a copy is kept.
             write: (bytes) => {

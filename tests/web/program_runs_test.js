@@ -227,3 +227,84 @@ test('after Ctrl+C, the keys typed after it go on to the next run', async () => 
   assert.strictEqual(runs.started, 2);
   assert.deepStrictEqual(told(events, 'line').at(-1), ['line', '6\n']);
 });
+
+// A program that reads until the end of its input and writes back each read, as JSON.
+const readsToTheEnd = async ({ write, read }) => {
+  const reads = [];
+  for (;;) {
+    write('Ещё? ');
+    const line = await read();
+    reads.push(line);
+    if (line === '') break;
+  }
+  write(`\n${JSON.stringify(reads)}\n`);
+  return 0;
+};
+
+// What the view was told in the run that began at the `run`th 'starting', the start left out.
+function toldInRun(events, run) {
+  const starts = events.flatMap(([what], at) => (what === 'starting' ? [at] : []));
+  return events.slice(starts[run] + 1, starts[run + 1]);
+}
+
+test('a run fed the answers of the one before reads them a line at each question, and shows the same', async () => {
+  const { runs, events } = runsOf(twoQuestions());
+  runs.start();
+  await settle();
+  runs.received('12\r');
+  await settle();
+  runs.received('3\r');
+  await settle();
+  assert.deepStrictEqual(runs.answers, { text: '12\n3\n', interrupted: false });
+  runs.start(runs.answers);
+  await settle();
+  assert.deepStrictEqual(toldInRun(events, 1), toldInRun(events, 0));
+  assert.deepStrictEqual(told(events, 'ended'), [
+    ['ended', ENDINGS.finished],
+    ['ended', ENDINGS.finished],
+  ]);
+  assert.deepStrictEqual(runs.answers, { text: '12\n3\n', interrupted: false });
+});
+
+test('answers that ended in Ctrl+C, or in the end of input, feed the same end', async () => {
+  for (const [what, program, keys, answers] of [
+    ['Ctrl+C', twoQuestions(), ['7\r', '\x03'], { text: '7\n', interrupted: true }],
+    ['Ctrl+D', readsToTheEnd, ['а\r', '\x04'], { text: 'а\n', interrupted: false }],
+  ]) {
+    const { runs, events } = runsOf(program);
+    runs.start();
+    for (const key of keys) {
+      await settle();
+      runs.received(key);
+    }
+    await settle();
+    assert.deepStrictEqual(runs.answers, answers, what);
+    runs.start(runs.answers);
+    await settle();
+    assert.deepStrictEqual(toldInRun(events, 1), toldInRun(events, 0), what);
+    assert.deepStrictEqual(runs.answers, answers, what);
+  }
+});
+
+test('answers are fed as a file gives them: a last line without a newline with Ctrl+D, then the end', async () => {
+  const long = 'д'.repeat(1000); // past the first size of the answers kept
+  const { runs, events } = runsOf(readsToTheEnd);
+  runs.start({ text: `1\n\n${long}\r\nx\u200by`, interrupted: false });
+  await settle();
+  assert.deepStrictEqual(told(events, 'output').at(-1), [
+    'output',
+    `\n${JSON.stringify(['1\n', '\n', `${long}\n`, 'xy', ''])}\n`,
+  ]);
+  assert.deepStrictEqual(runs.answers, { text: `1\n\n${long}\nxy`, interrupted: false });
+});
+
+test('a line typed while a run is fed is read before the next answer', async () => {
+  const { runs, events } = runsOf(twoQuestions());
+  runs.start({ text: 'первый\nвторой\n', interrupted: false });
+  runs.received('свой\r');
+  await settle();
+  assert.deepStrictEqual(told(events, 'output').at(-1), [
+    'output',
+    `\n${JSON.stringify(['свой\n', 'первый\n'])}\n`,
+  ]);
+});

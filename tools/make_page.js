@@ -12,7 +12,7 @@
 // With --site it is the site's index.html, which also registers the site's service worker and
 // names the site's manifest and icons, and whose policy lets the page have just those of its
 // own address.
-//   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES
+//   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES VERSION
 // The same inputs give the same bytes, wherever the source tree is.
 'use strict';
 
@@ -22,9 +22,11 @@ const path = require('path');
 
 const options = process.argv.slice(2);
 const site = options[0] === '--site';
-const [output, moduleJs, moduleWasm, nodeModules] = options.slice(site ? 1 : 0);
-if (!nodeModules) {
-  process.stderr.write('usage: make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES\n');
+const [output, moduleJs, moduleWasm, nodeModules, version] = options.slice(site ? 1 : 0);
+if (!version || !/^[\w.~+-]+$/.test(version)) {
+  process.stderr.write(
+    'usage: make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES VERSION\n',
+  );
   process.exit(2);
 }
 const web = path.join(__dirname, '..', 'web');
@@ -125,6 +127,7 @@ const siteHead = `<meta name="theme-color" content="${attribute(manifest.theme_c
 const page = read(path.join(web, 'page.html'))
   .replace('@NOTICE@', () => notice)
   .replace('@POLICY@', () => policy)
+  .replace('@VERSION@', () => version)
   .replace('@SITE_HEAD@\n', () => (site ? siteHead : ''))
   .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
   .replace('@TERMINAL_SCRIPT@\n', () => {

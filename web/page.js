@@ -5,16 +5,24 @@
 // pass each key through a line discipline, as a terminal in canonical mode does. In the text
 // view, and on a touch screen, the answers are typed into the answer field (AnswerField),
 // which hands each finished line over once, on Enter; in the terminal alone, into the
-// terminal. The page fits what is visible of the screen (ScreenFit).
+// terminal. The page fits what is visible of the screen (ScreenFit). Below a finished run,
+// the air conditioner to buy for its total (UnitCard), the buttons that keep the run (a file
+// of the calculation, a file of its answers, a link, the print: keeping.js), and the rooms of
+// a home added up (Rooms), which a run is hidden over. Answers opened from a file, dropped on
+// the page or carried by a link feed a new run.
 //
 // What the page's script needs besides its modules comes before it in the page: the program's
 // module, whose factory is createAcpower, and its bytes, in ACPOWER_WASM (base64).
 import { AnswerField } from './answer_field.js';
 import { DialogueLog } from './dialogue_log.js';
+import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
 import { LineDiscipline } from './line_discipline.js';
-import { ProgramRuns } from './program_runs.js';
+import { ENDINGS, ProgramRuns } from './program_runs.js';
+import { Rooms } from './rooms.js';
 import { ScreenFit } from './screen_fit.js';
 import { TerminalView } from './terminal_view.js';
+import { UnitCard } from './unit_card.js';
+import { totalOf } from './unit_to_buy.js';
 
 // What stands between two runs: the earlier one stays above, with its results.
 const NEW_RUN = 'Новый расчёт.';
@@ -44,6 +52,9 @@ const answers = new AnswerField(
   { form: element('line'), field: element('answer'), button: element('send') },
   (text) => received(`${LineDiscipline.printable(text)}\r`),
 );
+const card = new UnitCard(element('unit'));
+// What the run being shown has written, as text: the card reads its total from it.
+let runOutput = '';
 const screen = new ScreenFit(window, () => {
   if (!textView) terminalView.fit();
   log.scrollToEnd();
@@ -69,6 +80,10 @@ const runs = new ProgramRuns({
     runStarting(first) {
       if (!first) terminalView.write(`\r\n\x1b[1m${NEW_RUN}\x1b[0m\r\n`);
       log.startRun(NEW_RUN);
+      runOutput = '';
+      card.clear();
+      document.body.classList.add('running');
+      kept.textContent = '';
       finishedPanel.hidden = true;
       screen.fit();
       focusInput();
@@ -76,21 +91,31 @@ const runs = new ProgramRuns({
     output(bytes, text) {
       terminalView.write(bytes);
       log.output(text);
+      runOutput += text;
     },
     echo: (text) => terminalView.write(text),
     lineDone: (text) => log.line(text),
     asked(text) {
       question.textContent = text;
     },
-    // The page says so, after a blank line, and offers a new run.
+    // The page says so, after a blank line, and offers a new run; below, the air conditioner
+    // to buy for the run's total, if it showed one.
     ended(ending, shown) {
       const say = () => {
         log.ending(ending.dialogue);
         question.textContent = ending.dialogue;
         element('finished-text').textContent = ending.panel;
         finishedPanel.hidden = false;
+        document.body.classList.remove('running');
+        if (card.show(runOutput) && ending === ENDINGS.finished) {
+          rooms.add(totalOf(runOutput), runs.answers);
+        }
         screen.fit(); // the dialogue gives the panel its room
         shown();
+        if (answersToOpen) {
+          runs.start(answersToOpen);
+          answersToOpen = null;
+        }
       };
       if (terminalView.terminal) terminalView.writeNotice(ending.dialogue, say);
       else say();
@@ -141,6 +166,99 @@ function pick(value) {
 
 element('restart').addEventListener('click', () => runs.start());
 
+// The finished run, kept: a file of the calculation, a file of its answers, a link to it; and
+// answers opened from a file or a link, which a new run is fed.
+const kept = element('kept');
+// The browser's storage may be refused outright (a setting that blocks it throws on access).
+let storage = null;
+try {
+  storage = window.localStorage;
+} catch {
+  // the rooms are then kept while the page is open
+}
+const rooms = new Rooms(element('rooms'), { storage, open: (answers) => openAnswers(answers) });
+let answersToOpen = null; // for the run after the one being stopped
+
+function openAnswers(answers) {
+  if (runs.finished) {
+    runs.start(answers);
+    return;
+  }
+  answersToOpen = answers;
+  if (runs.inProgress) received('\x03');
+}
+
+function download(name, text) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000); // once the browser has it
+}
+
+const VERSION = document.querySelector('meta[name="generator"]').content.split(' ')[1];
+const calculation = (date) =>
+  calculationText({ version: VERSION, date, dialogue: log.text, card: card.lines });
+const link = () => linkTo(window.location.href, runs.answers);
+
+element('save-calculation').addEventListener('click', () => {
+  const now = new Date();
+  download(fileName('calculation', now), calculation(now));
+});
+element('save-answers').addEventListener('click', () =>
+  download(fileName('answers', new Date()), runs.answers.text),
+);
+element('copy-link').addEventListener('click', () => {
+  const address = link();
+  const copied = navigator.clipboard
+    ? navigator.clipboard.writeText(address)
+    : Promise.reject(new Error('no clipboard'));
+  copied.then(
+    () => (kept.textContent = 'Ссылка на расчёт скопирована.'),
+    () => (kept.textContent = `Скопируйте ссылку: ${address}`),
+  );
+});
+const share = element('share');
+share.hidden = typeof navigator.share !== 'function';
+share.addEventListener('click', () => {
+  navigator
+    .share({ title: document.title, text: card.lines.join('\n'), url: link() })
+    .catch(() => {}); // the person closed the share sheet
+});
+element('print').addEventListener('click', () => window.print());
+
+// A file of answers, at most this size: a run reads a few hundred bytes.
+const LARGEST_ANSWERS = 1024 * 1024;
+function openFile(file) {
+  if (!file) return;
+  if (file.size > LARGEST_ANSWERS) {
+    kept.textContent = `Файл «${file.name}» слишком велик для файла ответов.`;
+    return;
+  }
+  file.text().then((text) => openAnswers(answersOfFile(text)));
+}
+const answersFile = element('answers-file');
+element('open-answers').addEventListener('click', () => answersFile.click());
+answersFile.addEventListener('change', () => {
+  openFile(answersFile.files[0]);
+  answersFile.value = '';
+});
+const carriesFiles = (event) => event.dataTransfer && event.dataTransfer.types.includes('Files');
+document.addEventListener('dragover', (event) => {
+  if (carriesFiles(event)) event.preventDefault();
+});
+document.addEventListener('drop', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  openFile(event.dataTransfer.files[0]);
+});
+window.addEventListener('hashchange', () => {
+  const answers = answersOfLink(window.location.hash);
+  if (answers) openAnswers(answers);
+});
+
 // For the page's tests: the terminal (null until shown), whether the program waits for a line,
 // how many bytes the last run has written, whether the end has been shown, how many runs have
 // begun.
@@ -160,13 +278,19 @@ window.acpowerPage = {
   get runsStarted() {
     return runs.started;
   },
+  // What the keeping buttons save, as of now.
+  kept: () => ({
+    calculation: calculation(new Date()),
+    answers: runs.answers,
+    link: link(),
+  }),
 };
 
 // xterm.js's text comes after this script in the page: the terminal's view begins once the
 // page has been read whole, the text view in the next task.
 const begin = () => {
   arrange();
-  runs.start();
+  runs.start(answersOfLink(window.location.hash));
 };
 if (textView || document.readyState !== 'loading') setTimeout(begin);
 else document.addEventListener('DOMContentLoaded', begin, { once: true });

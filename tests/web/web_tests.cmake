@@ -16,6 +16,12 @@ add_test(NAME web_line_discipline
 add_test(NAME web_program_runs
   COMMAND ${ACPOWER_NODE} ${web_tests}/program_runs_test.js
           ${PROJECT_SOURCE_DIR}/web/program_runs.js)
+# The air conditioner to buy for a total: its classes and figures, rounded at their edges.
+add_test(NAME web_unit_to_buy
+  COMMAND ${ACPOWER_NODE} ${web_tests}/unit_to_buy_test.js ${PROJECT_SOURCE_DIR}/web/unit_to_buy.js)
+# A finished run kept: the calculation's file, the answers in a link and in a file.
+add_test(NAME web_keeping
+  COMMAND ${ACPOWER_NODE} ${web_tests}/keeping_test.js ${PROJECT_SOURCE_DIR}/web/keeping.js)
 
 # The Linux suite against the module: the transcripts again, and the hostile environments
 # (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank

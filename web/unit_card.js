@@ -1,0 +1,48 @@
+// The card under a finished run: the air conditioner to buy for the total the run showed
+// (unit_to_buy.js). Its element is a live region that stays empty while a run goes on; the
+// card is put into it whole once the run's end has been shown, so a screen reader hears it
+// once, after the end.
+//
+//   const card = new UnitCard(element);
+//   card.show(output)   the card for a run's output; false, and nothing shown, when the run
+//                       ended before its total
+//   card.lines          what the card says, as lines of text (empty when none is shown)
+//   card.clear()
+import { totalOf, unitLines, unitToBuy } from './unit_to_buy.js';
+
+export class UnitCard {
+  constructor(element) {
+    this.element = element;
+    this.lines = [];
+  }
+
+  show(output) {
+    this.clear();
+    const total = totalOf(output);
+    if (total === null) return false;
+    this.lines = unitLines(unitToBuy(total));
+    const document = this.element.ownerDocument;
+    const [heading, ...paragraphs] = this.lines;
+    const title = document.createElement('h2');
+    title.id = 'unit-heading';
+    title.textContent = heading;
+    const card = document.createElement('section');
+    card.setAttribute('aria-labelledby', title.id);
+    card.tabIndex = 0; // scrolled with the keys where the screen is too small for it
+    card.append(
+      title,
+      ...paragraphs.map((text) => {
+        const paragraph = document.createElement('p');
+        paragraph.textContent = text;
+        return paragraph;
+      }),
+    );
+    this.element.append(card);
+    return true;
+  }
+
+  clear() {
+    this.lines = [];
+    this.element.replaceChildren();
+  }
+}

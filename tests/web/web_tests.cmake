@@ -85,6 +85,21 @@ foreach(server nginx apache lighttpd caddy python)
             ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
   list(APPEND browser_tests web_site_on_${server})
 endforeach()
+# After the total, in each engine: the unit to buy, the answers and the calculation kept and
+# reopened, the rooms of a home; in Chromium also the downloads and the printed page, read by
+# poppler's pdftotext.
+find_program(ACPOWER_PDFTOTEXT pdftotext REQUIRED)
+foreach(engine chromium firefox webkit)
+  set(display)
+  if(engine STREQUAL webkit)
+    set(display ${ACPOWER_XVFB_RUN} --auto-servernum)
+  endif()
+  add_test(NAME web_kept_in_${engine}
+    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/kept_test.js ${engine} ${page_test_arguments}
+            ${ACPOWER_NATIVE_BUILD}/acpower ${ACPOWER_PDFTOTEXT})
+  set_tests_properties(web_kept_in_${engine} PROPERTIES FIXTURES_REQUIRED native)
+  list(APPEND browser_tests web_kept_in_${engine})
+endforeach()
 add_test(NAME web_page_in_chromium_closely
   COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}
           ${PROJECT_BINARY_DIR}/screenshots)

@@ -3,7 +3,8 @@
 // against WCAG 2.2 AA or its best practices at the first question, halfway, at the end and
 // after a restart; Tab leaves the terminal and Shift+Tab comes back, the focus always visible.
 // In Chromium, whose accessibility tree the tests can read (CDP), also what a screen reader
-// gets: each question and the total enter the log once, in order and in full, the answer
+// gets: each question and the total enter the log once, in order and in full, the card of
+// the unit to buy comes once, after the end, in a live region of its own, the answer
 // field is named and described by its question, and the whole dialogue is in the tree at the
 // end. A phone's profile: Chromium as an Android phone; Firefox taking its pointer for a
 // finger; WebKit, which can be neither, at a phone's size with the text view chosen.
@@ -183,19 +184,34 @@ const axTree = async (page) => {
   return nodes;
 };
 
-// The log's live region in the tree: its politeness, and its text, its pieces in order.
-async function logInTree(page) {
+// A live region in the tree: its politeness, and its text, its pieces in order. The log's, or
+// that of the element with the id `id`.
+async function liveRegionText(page, id) {
   const nodes = await axTree(page);
   const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-  const log = nodes.find((node) => node.role && node.role.value === 'log');
-  const live = log.properties.find((property) => property.name === 'live');
+  const region = id
+    ? await elementInTree(page, nodes, id)
+    : nodes.find((node) => node.role && node.role.value === 'log');
+  const live = region.properties.find((property) => property.name === 'live');
   let text = '';
   const collect = (node) => {
     if (node.role && node.role.value === 'StaticText') text += node.name.value;
     else for (const child of node.childIds || []) collect(byId.get(child));
   };
-  collect(log);
+  collect(region);
   return { live: live && live.value.value, text };
+}
+const logInTree = (page) => liveRegionText(page);
+
+// The node of the element with the id `id`, among the tree's nodes.
+async function elementInTree(page, nodes, id) {
+  const cdp = await page.puppeteer.createCDPSession();
+  const {
+    result: { objectId },
+  } = await cdp.send('Runtime.evaluate', { expression: `document.getElementById('${id}')` });
+  const { node } = await cdp.send('DOM.describeNode', { objectId });
+  await cdp.detach();
+  return nodes.find((candidate) => candidate.backendDOMNodeId === node.backendNodeId);
 }
 
 // The focused element's accessible name and description, whitespace collapsed.
@@ -242,6 +258,10 @@ if (engine === 'chromium') {
           assert.ok(log.text.startsWith(heard), 'the log only grows');
           assert.ok(log.text.trimEnd().endsWith(screen.split('\n').pop().trimEnd()));
           heard = log.text;
+          assert.deepStrictEqual(await liveRegionText(typing, 'unit'), {
+            live: 'polite',
+            text: '',
+          });
           assert.deepStrictEqual(await focusedInTree(typing), {
             name: fieldName,
             description: lastParagraph(screen),
@@ -261,6 +281,12 @@ if (engine === 'chromium') {
             .trim();
         assert.strictEqual(tidy(log.text), tidy(await screenText(page)));
         assert.ok(log.text.includes('= 5731.16'));
+        // The card under it is heard once, after the end: in a live region of its own, empty
+        // while the run went on, and not in the log.
+        const card = await liveRegionText(page, 'unit');
+        assert.strictEqual(card.live, 'polite');
+        assert.match(card.text, /^Какой кондиционер выбрать.*5,73\u00a0кВт.*«18».*«24»/s);
+        assert.ok(!log.text.includes('Какой кондиционер'), 'the card is not in the log');
         // A new run is announced, after the last, which stays.
         await page.press('Enter');
         await waitForLine(page);

@@ -21,6 +21,7 @@ const {
   assertQuiet,
   recordPolicyBreaches,
   policyBreaches,
+  recorded,
   waitForLine,
   typeTypicalSession,
 } = require('./page_session');
@@ -127,13 +128,15 @@ async function cutNetwork(cut) {
 }
 
 // With the network cut, opens the site again and types the typical session, which must give its
-// screen exactly, in the release whose page has `title`; then the network is back.
-async function runOffline(title) {
+// screen exactly, in the release whose page has `title`, then does `offline()`, if given; then
+// the network is back.
+async function runOffline(title, offline = async () => {}) {
   await cutNetwork(true);
   await page.goto(SITE_URL);
   await waitForLine(page);
   await typeTypicalSession(page, transcripts);
   assert.strictEqual(await page.evaluate(() => document.title), title);
+  await offline();
   await cutNetwork(false);
 }
 
@@ -234,9 +237,31 @@ if (chromium) {
   });
 }
 
-test('with the network cut, the site opens again and runs the typical session', LIMIT, async () => {
-  await runOffline(TITLE);
-});
+test(
+  'with the network cut, the site opens again and runs the typical session; the unit to buy, ' +
+    'the rooms and the link work there too',
+  LIMIT,
+  async () => {
+    await runOffline(TITLE, async () => {
+      const shown = () =>
+        page.evaluate(() => ({
+          dialogue: [...document.querySelectorAll('#log .run')].pop().textContent,
+          card: document.getElementById('unit').textContent,
+          rooms: document.getElementById('rooms').textContent,
+        }));
+      const first = await shown();
+      assert.match(first.card, /5,73\u00a0кВт.*«18».*«24»/);
+      assert.match(first.rooms, /5731,16\u00a0Вт/);
+      const { answers, link } = await page.evaluate(() => window.acpowerPage.kept());
+      assert.strictEqual(answers.text, recorded(transcripts, 'typical', 'in'));
+      // The link, opened offline, feeds a new page its answers: the same run, listed once.
+      await page.goto('about:blank');
+      await page.goto(link);
+      await page.waitFor(() => window.acpowerPage.runsStarted === 1 && window.acpowerPage.finished);
+      assert.deepStrictEqual(await shown(), first);
+    });
+  },
+);
 
 test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
   const [first] = await keptReleases(page);

@@ -101,6 +101,8 @@ const policy = [
   "default-src 'none'",
   `script-src ${hash(script)} ${hash(terminalScript)} 'wasm-unsafe-eval'`,
   "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
+  // The files a run is saved to are blob: links the page clicks: a download, which no fetch
+  // directive governs, so the policy needs nothing for them (the tests check it stays quiet).
   "connect-src 'none'",
   site ? "img-src 'self'" : "img-src 'none'",
   ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),

@@ -311,6 +311,15 @@ if (engine === 'chromium') {
         // The header's minute may have turned between the two.
         const strip = (text) => text.slice(text.indexOf('\n'));
         assert.strictEqual(strip(await downloaded('#save-calculation')), strip(calculation));
+        // The link copied, or, where the browser lets the page write no clipboard, shown to copy.
+        await page.click('#copy-link');
+        await page.waitFor(() => document.getElementById('kept').textContent !== '');
+        const { link } = await kept(page);
+        assert.ok(
+          ['Ссылка на расчёт скопирована.', `Скопируйте ссылку: ${link}`].includes(
+            await page.evaluate(() => document.getElementById('kept').textContent),
+          ),
+        );
         await cdp.detach();
         await assertQuiet(page, { 'policy breaches': await policyBreaches(page) });
         await page.close();

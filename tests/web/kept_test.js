@@ -285,7 +285,8 @@ test(
 
 if (engine === 'chromium') {
   test(
-    'chromium: the files as the browser downloads them, under the page policy',
+    'chromium: the files as the browser downloads them, under the page policy, and the ' +
+      'answers opened with the file picker',
     LIMIT,
     async () => {
       const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-downloads-'));
@@ -296,21 +297,30 @@ if (engine === 'chromium') {
         await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
         await waitForEnd(page);
         const { answers, calculation } = await kept(page);
+        const dialogue = await lastRun(page);
+        // The path of the file a button downloads.
         const downloaded = async (button) => {
           const before = new Set(fs.readdirSync(folder));
           await page.click(button);
           for (;;) {
             const name = fs.readdirSync(folder).find((file) => !before.has(file));
-            if (name && name.endsWith('.txt'))
-              return fs.readFileSync(path.join(folder, name), 'utf8');
+            if (name && name.endsWith('.txt')) return path.join(folder, name);
             await new Promise((resume) => setTimeout(resume, 50));
           }
         };
-        assert.strictEqual(await downloaded('#save-answers'), answers.text);
+        const answersFile = await downloaded('#save-answers');
+        assert.strictEqual(fs.readFileSync(answersFile, 'utf8'), answers.text);
         assert.strictEqual(answers.text, TYPICAL_IN);
         // The header's minute may have turned between the two.
         const strip = (text) => text.slice(text.indexOf('\n'));
-        assert.strictEqual(strip(await downloaded('#save-calculation')), strip(calculation));
+        assert.strictEqual(
+          strip(fs.readFileSync(await downloaded('#save-calculation'), 'utf8')),
+          strip(calculation),
+        );
+        // The answers' file, opened with the file picker: a new run, fed them.
+        await (await page.puppeteer.$('#answers-file')).uploadFile(answersFile);
+        await waitForRun(page, 2);
+        assert.strictEqual(await lastRun(page), dialogue, 'from the file picker');
         // The link copied, or, where the browser lets the page write no clipboard, shown to copy.
         await page.click('#copy-link');
         await page.waitFor(() => document.getElementById('kept').textContent !== '');

@@ -249,8 +249,16 @@ async function openWebKit() {
       return {
         evaluate,
         addScript: (source) => call('POST', `${route}/execute/sync`, { script: source, args: [] }),
+        // A check the page's own navigation cuts short (WebKit then ends the script with "no
+        // such frame") has not found what it waits for: it is made again on the page that
+        // comes, as puppeteer's wait does.
         async waitFor(fn, ...args) {
-          for (const start = Date.now(); !(await evaluate(fn, ...args));) {
+          const holds = () =>
+            evaluate(fn, ...args).catch((error) => {
+              if (/no such frame/.test(error.message)) return false;
+              throw error;
+            });
+          for (const start = Date.now(); !(await holds());) {
             if (Date.now() - start > WAIT_LIMIT_MS) throw new Error(`waited in vain for ${fn}`);
             await pause();
           }

@@ -54,7 +54,11 @@ set(engines_environment ACPOWER_CHROMIUM=${ACPOWER_CHROMIUM} ACPOWER_FIREFOX=${A
 set(page_test_arguments ${page} ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
 # In each engine, also the site, unpacked from its download and served by a static host the
 # test starts: kept, run without a network, replaced by a second release; in Chromium also
-# installable, and asking for nothing but its own files.
+# installable, and asking for nothing but its own files. And what comes after the total: the
+# unit to buy, the answers and the calculation kept and reopened (the answers replayed by the
+# Linux program), the rooms of a home; in Chromium also the downloads and the printed page,
+# read by poppler's pdftotext.
+find_program(ACPOWER_PDFTOTEXT pdftotext REQUIRED)
 foreach(engine chromium firefox webkit)
   set(display)
   if(engine STREQUAL webkit)
@@ -68,8 +72,12 @@ foreach(engine chromium firefox webkit)
   add_test(NAME web_site_in_${engine}
     COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/site_test.js ${engine} ${site_download}
             ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts ${download})
+  add_test(NAME web_kept_in_${engine}
+    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/kept_test.js ${engine} ${page_test_arguments}
+            ${ACPOWER_NATIVE_BUILD}/acpower ${ACPOWER_PDFTOTEXT})
+  set_tests_properties(web_kept_in_${engine} PROPERTIES FIXTURES_REQUIRED native)
   list(APPEND browser_tests web_page_in_${engine} web_page_accessible_in_${engine}
-       web_site_in_${engine})
+       web_site_in_${engine} web_kept_in_${engine})
 endforeach()
 # The site on each of Debian's web servers and python's, in Chromium: as each comes, with
 # index.html redirected to its folder (301, 308), and with validators from a file's time and
@@ -84,21 +92,6 @@ foreach(server nginx apache lighttpd caddy python)
     COMMAND ${ACPOWER_NODE} ${web_tests}/site_hosts_test.js ${server} ${site_download}
             ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
   list(APPEND browser_tests web_site_on_${server})
-endforeach()
-# After the total, in each engine: the unit to buy, the answers and the calculation kept and
-# reopened, the rooms of a home; in Chromium also the downloads and the printed page, read by
-# poppler's pdftotext.
-find_program(ACPOWER_PDFTOTEXT pdftotext REQUIRED)
-foreach(engine chromium firefox webkit)
-  set(display)
-  if(engine STREQUAL webkit)
-    set(display ${ACPOWER_XVFB_RUN} --auto-servernum)
-  endif()
-  add_test(NAME web_kept_in_${engine}
-    COMMAND ${display} ${ACPOWER_NODE} ${web_tests}/kept_test.js ${engine} ${page_test_arguments}
-            ${ACPOWER_NATIVE_BUILD}/acpower ${ACPOWER_PDFTOTEXT})
-  set_tests_properties(web_kept_in_${engine} PROPERTIES FIXTURES_REQUIRED native)
-  list(APPEND browser_tests web_kept_in_${engine})
 endforeach()
 add_test(NAME web_page_in_chromium_closely
   COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}

@@ -32,9 +32,9 @@ std::size_t read_piece(void* context, char* buffer, std::size_t capacity) {
   return count;
 }
 
-bool collect(void* context, const char* bytes, std::size_t size) {
+acpower::WriteOutcome collect(void* context, const char* bytes, std::size_t size) {
   static_cast<std::string*>(context)->append(bytes, size);
-  return true;
+  return acpower::WriteOutcome::written;
 }
 
 std::string run_over(std::string_view typed, std::size_t largest, std::uint64_t seed) {

@@ -1,11 +1,11 @@
-// The built program in the environments a user can put it in: outputs that take nothing,
-// inputs that cannot be read or hold odd bytes, and a flood of blank lines. Every run ends by
-// itself with exit status 0.
+// The built program in the environments a user can put it in: outputs that take nothing or
+// cannot be written, inputs that cannot be read or hold odd bytes, and a flood of blank lines.
+// Every run ends by itself; with exit status 0 unless its output could not be written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "program_run.h"
@@ -27,17 +27,50 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-TEST(HostileEnvironment, OutputThatTakesNothingDoesNotEndTheRun) {
+std::string contents(const std::string& path) {
+  const std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(HostileEnvironment, AReaderThatLeavesEarlyEndsNeitherTheRunNorItsSuccess) {
   // A reader that leaves after 100 bytes, like `acpower < session | head -c 100`.
   const auto closed_early = run_program({.input = TYPICAL_INPUT, .output_limit = 100});
   EXPECT_EQ(0, closed_early.signal);
   EXPECT_EQ(0, closed_early.exit_status);
   EXPECT_EQ(TYPICAL_OUTPUT.substr(0, 100), closed_early.output);
+}
 
-  const auto full_device =
-      run_program({.input = TYPICAL_INPUT, .output_kind = ProgramRun::Output::full_device});
-  EXPECT_EQ(0, full_device.signal);
-  EXPECT_EQ(0, full_device.exit_status);
+TEST(HostileEnvironment, OutputThatCannotBeWrittenIsAFailureSaidOnTheStandardError) {
+  // `acpower < answers > result && send result` must not send a result cut short: a full
+  // device, and a file that reaches its size limit, as one does on a full disk.
+  const std::string errors = ::testing::TempDir() + "acpower_output_failed_errors";
+  const std::string result = ::testing::TempDir() + "acpower_output_over_limit";
+  // A program run by an emulator is not the one to take the signal that a file over its limit
+  // sends (Windows has none: there the write fails, as on a full disk); the emulator ignores it.
+  const std::string ignore_signal = testing::program_is_emulated() ? "trap '' XFSZ; " : "";
+  std::vector<std::string> over_limit{"/bin/sh", "-c",
+                                      ignore_signal + R"(ulimit -f 4 && exec "$@" > "$0")", result};
+  for (std::string& word : testing::program_command()) over_limit.push_back(std::move(word));
+  const ProgramRun runs[] = {
+      {.input = TYPICAL_INPUT,
+       .errors_path = errors,
+       .output_kind = ProgramRun::Output::full_device},
+      {.input = TYPICAL_INPUT, .errors_path = errors, .command = over_limit},
+  };
+  for (const ProgramRun& run : runs) {
+    const auto failed = run_program(run);
+    EXPECT_EQ(0, failed.signal);
+    EXPECT_EQ(1, failed.exit_status);
+    EXPECT_EQ("acpower: the output could not be written\n", contents(errors));
+  }
+  // The file holds what was written before the limit: the result's beginning, not all of it.
+  const std::string written = contents(result);
+  EXPECT_LT(written.size(), TYPICAL_OUTPUT.size());
+  EXPECT_EQ(TYPICAL_OUTPUT.substr(0, written.size()), written);
+  std::remove(errors.c_str());
+  std::remove(result.c_str());
 }
 
 TEST(HostileEnvironment, NonBlockingInputAndOutputLoseNothing) {
@@ -70,9 +103,7 @@ TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError)
   EXPECT_EQ(0, result.signal);
   EXPECT_EQ(1, result.exit_status);
   EXPECT_EQ("", result.output);
-  std::ifstream said(errors, std::ios::binary);
-  EXPECT_EQ("acpower: not enough memory to start\n",
-            std::string(std::istreambuf_iterator<char>(said), {}));
+  EXPECT_EQ("acpower: not enough memory to start\n", contents(errors));
   std::remove(errors.c_str());
 #else
   GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their own)";

@@ -41,7 +41,7 @@ std::size_t ScriptedInput::read(void* context, char* buffer, std::size_t capacit
 ByteSink string_sink(std::string& output) {
   return {[](void* context, const char* bytes, std::size_t size) {
             static_cast<std::string*>(context)->append(bytes, size);
-            return true;
+            return WriteOutcome::written;
           },
           &output};
 }

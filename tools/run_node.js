@@ -38,7 +38,9 @@ function read(capacity) {
 }
 
 // Writes all of the bytes before returning: the program's output is never left behind in a
-// buffer when it ends. False when standard output no longer takes them.
+// buffer when it ends. False when the reader of standard output has gone (a closed pipe);
+// throws when they cannot be written for another reason (a full disk), which the program
+// reports as a failure.
 function write(bytes) {
   let written = 0;
   while (written < bytes.length) {
@@ -50,7 +52,8 @@ function write(bytes) {
         continue;
       }
       if (error.code === 'EINTR') continue;
-      return false;
+      if (error.code === 'EPIPE' || error.code === 'ECONNRESET') return false;
+      throw error;
     }
   }
   return true;

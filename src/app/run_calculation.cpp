@@ -21,9 +21,16 @@ constexpr std::string_view INTRODUCTION =
     "\n4) Q4 - теплопоступелния от бытовой техники;"
     "\n5) Q5 - теплопоступления от отопления;";
 
-// What the program says, where errors go, when it cannot run at all, and its exit status then.
+// What the program says, where errors go, when it cannot run at all or its output could not be
+// written whole, and its exit status then.
 constexpr std::string_view NO_MEMORY = "acpower: not enough memory to start\n";
-constexpr int CANNOT_RUN = 1;
+constexpr std::string_view OUTPUT_FAILED = "acpower: the output could not be written\n";
+constexpr int FAILED = 1;
+
+void report(StandardConsole& console, std::string_view failure) {
+  const ByteSink errors = console.errors();
+  errors.write(errors.context, failure.data(), failure.size());
+}
 
 }  // namespace
 
@@ -38,19 +45,25 @@ int run_calculation() {
   if (place == nullptr) {
     // With no memory for a dialogue the run never begins, and it would be wrong to let the
     // exit status say that it ended well.
-    const ByteSink errors = console.errors();
-    errors.write(errors.context, NO_MEMORY.data(), NO_MEMORY.size());
-    return CANNOT_RUN;
+    report(console, NO_MEMORY);
+    return FAILED;
   }
   auto* const dialogue =
       new (place) Dialogue(console.input(), console.output(), console.text_encoder());
-  const int status = run_calculation(*dialogue);
+  run_calculation(*dialogue);
+  // A reader that left early (`acpower < answers | head`) took what it wanted; an output that
+  // failed (a full disk) holds a result cut short, which a script must not take as whole.
+  const bool output_failed = dialogue->output_failed();
   dialogue->~Dialogue();
   std::free(place);
-  return status;
+  if (output_failed) {
+    report(console, OUTPUT_FAILED);
+    return FAILED;
+  }
+  return 0;
 }
 
-int run_calculation(Dialogue& dialogue) {
+void run_calculation(Dialogue& dialogue) {
   RoomGeometry geometry;
   dialogue.write_text(INTRODUCTION);
   run_glazing_stage(dialogue, geometry);
@@ -63,7 +76,6 @@ int run_calculation(Dialogue& dialogue) {
   run_heating_stage(dialogue, geometry);
   run_final_total_stage(dialogue, geometry);
   dialogue.flush();
-  return 0;
 }
 
 }  // namespace acpower

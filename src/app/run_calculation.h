@@ -6,12 +6,13 @@
 
 namespace acpower {
 
-// Runs the calculator on the process's console and returns the exit status: 0 for every run,
-// 1 when there is no memory for one to begin (which is said on the standard error).
+// Runs the calculator on the process's console and returns the exit status: 0 for every run
+// whose output was written (or whose reader left early), 1 when there is no memory for a run to
+// begin or the output could not be written (each said on the standard error).
 int run_calculation();
 
-// Writes the introduction and runs every stage on `dialogue`, with a fresh room; returns 0.
-int run_calculation(Dialogue& dialogue);
+// Writes the introduction and runs every stage on `dialogue`, with a fresh room.
+void run_calculation(Dialogue& dialogue);
 
 }  // namespace acpower
 

@@ -24,7 +24,8 @@ std::string run_over(std::vector<std::string> chunks) {
   ScriptedInput input(std::move(chunks), output);
   {
     Dialogue dialogue(input.source(), string_sink(output));
-    EXPECT_EQ(0, run_calculation(dialogue));
+    run_calculation(dialogue);
+    EXPECT_FALSE(dialogue.output_failed());
   }
   return output;
 }

@@ -15,9 +15,14 @@ struct ByteSource {
   void* context;
 };
 
+// How a write to the output ended. A reader that has left (a closed pipe, as under `head`) is
+// told apart from an output that failed (a full disk): the first is a normal end for a
+// program's output, the second leaves its user with a result that is not whole.
+enum class WriteOutcome { written, reader_gone, failed };
+
 struct ByteSink {
-  // Writes all `size` bytes; returns false when the output takes no more.
-  bool (*write)(void* context, const char* bytes, std::size_t size);
+  // Writes all `size` bytes, or says why it could not.
+  WriteOutcome (*write)(void* context, const char* bytes, std::size_t size);
   void* context;
 };
 

@@ -50,7 +50,7 @@ Dialogue::Dialogue(ByteSource input, ByteSink output, TextEncoder encoder)
 Dialogue::~Dialogue() { flush(); }
 
 void Dialogue::write_text(std::string_view text) {
-  while (!text.empty() && !output_broken_) {
+  while (!text.empty() && output_outcome_ == WriteOutcome::written) {
     const std::size_t written = encoder_.encode(text, output_buffer_.data() + output_size_,
                                                 output_buffer_.size() - output_size_);
     output_size_ += written;
@@ -78,8 +78,8 @@ void Dialogue::append(std::string_view bytes) {
 }
 
 void Dialogue::flush() {
-  if (output_size_ > 0 && !output_broken_) {
-    output_broken_ = !output_.write(output_.context, output_buffer_.data(), output_size_);
+  if (output_size_ > 0 && output_outcome_ == WriteOutcome::written) {
+    output_outcome_ = output_.write(output_.context, output_buffer_.data(), output_size_);
   }
   output_size_ = 0;
 }

@@ -19,7 +19,8 @@ inline constexpr std::string_view RULER_LONG = "  _________________";
 inline constexpr std::string_view RULER_SHORT = "  _____________";
 
 // Output is buffered; it is flushed by end_line, before a read waits for input, and when the
-// dialogue ends. A write that fails is ignored: the dialogue goes on and writes no more.
+// dialogue ends. After a write that fails the dialogue goes on and writes no more; whether the
+// output failed, rather than its reader leaving, is kept for the end of the run.
 //
 // Every read first skips whitespace (blank, tab, line feed, carriage return, vertical tab,
 // form feed), waiting for further lines as needed, and leaves whatever it does not consume
@@ -53,6 +54,9 @@ class Dialogue {
   char read_answer();
 
   void flush();
+  // Whether some output could not be written for a reason other than its reader leaving (a
+  // full disk, a file over its size limit): the run's result is then not whole.
+  bool output_failed() const { return output_outcome_ == WriteOutcome::failed; }
 
  private:
   class InputCursor;
@@ -71,7 +75,8 @@ class Dialogue {
   TextEncoder encoder_;
   bool input_failed_ = false;
   bool input_ended_ = false;
-  bool output_broken_ = false;
+  // How the last write ended: `written` until one fails, and then no more are tried.
+  WriteOutcome output_outcome_ = WriteOutcome::written;
   char answer_ = '\0';  // the reply to the most recent question
 
   std::array<char, std::size_t{64} * 1024> input_buffer_;

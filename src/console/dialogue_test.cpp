@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -53,6 +54,12 @@ std::vector<std::string> run_reads(const std::string& input, const std::string& 
   return results;
 }
 
+// `count` copies of `filler` between `before` and `after`.
+std::string repeated_between(std::string before, std::size_t count, char filler,
+                             std::string_view after) {
+  return before.append(count, filler).append(after);
+}
+
 TEST(DialogueReading, CutsTypedInputIntoValues) {
   struct Case {
     std::string input;
@@ -91,10 +98,10 @@ TEST(DialogueReading, CutsTypedInputIntoValues) {
       // Blank space is skipped a block of 256 bytes at a time, and a block is skipped only
       // when every byte of it is blank, also where a skip starts on a value: at the start of
       // the input, and right after a value that ends with no blank.
-      {"7" + std::string(300, '\n') + "8\n", "ii", {"7", "8"}},
-      {"y5" + std::string(300, ' ') + "6\n", "aii", {"y", "5", "6"}},
-      {"1" + std::string(299, '0') + "\n", "d", {"1e+299"}},  // a value longer than a block
-      {"n1" + std::string(299, '0') + " 2\n", "adi", {"n", "1e+299", "2"}},
+      {repeated_between("7", 300, '\n', "8\n"), "ii", {"7", "8"}},
+      {repeated_between("y5", 300, ' ', "6\n"), "aii", {"y", "5", "6"}},
+      {repeated_between("1", 299, '0', "\n"), "d", {"1e+299"}},  // a value longer than a block
+      {repeated_between("n1", 299, '0', " 2\n"), "adi", {"n", "1e+299", "2"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, run_reads(c.input, c.kinds)) << '"' << c.input << '"';
@@ -179,24 +186,38 @@ TEST(DialogueWriting, WritesEachKindOfNumber) {
   EXPECT_EQ("10000000 -4611686014132420609 0.1 1e+07 509.143", console.output());
 }
 
-TEST(DialogueWriting, AFailedWriteEndsWritingButNotTheDialogue) {
+// An output whose every write ends as `outcome` says; it counts the writes tried.
+struct FailingOutput {
+  WriteOutcome outcome;
   int attempts = 0;
-  const ByteSink failing{[](void* context, const char*, std::size_t) {
-                           ++*static_cast<int*>(context);
-                           return false;
-                         },
-                         &attempts};
-  std::string unused;
-  ScriptedInput input("4\n", unused);
-  Dialogue dialogue(input.source(), failing);
-  dialogue.write_text("\nQ1: ");
-  dialogue.end_line();
-  int value = 0;
-  dialogue.read_int(value);
-  dialogue.write_text("more");
-  dialogue.end_line();
-  EXPECT_EQ(4, value);
-  EXPECT_EQ(1, attempts);
+
+  ByteSink sink() {
+    return {[](void* context, const char*, std::size_t) {
+              auto& output = *static_cast<FailingOutput*>(context);
+              ++output.attempts;
+              return output.outcome;
+            },
+            this};
+  }
+};
+
+TEST(DialogueWriting, AFailedWriteEndsWritingButNotTheDialogue) {
+  for (const WriteOutcome outcome : {WriteOutcome::reader_gone, WriteOutcome::failed}) {
+    FailingOutput output{outcome};
+    std::string unused;
+    ScriptedInput input("4\n", unused);
+    Dialogue dialogue(input.source(), output.sink());
+    dialogue.write_text("\nQ1: ");
+    dialogue.end_line();
+    int value = 0;
+    dialogue.read_int(value);
+    dialogue.write_text("more");
+    dialogue.end_line();
+    EXPECT_EQ(4, value);
+    EXPECT_EQ(1, output.attempts);
+    // A reader that left is a normal end of the output; a failed write is not.
+    EXPECT_EQ(outcome == WriteOutcome::failed, dialogue.output_failed());
+  }
 }
 
 TEST(DialogueWriting, LongTextsPassThroughTheBuffer) {

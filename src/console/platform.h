@@ -11,8 +11,8 @@
 namespace acpower {
 
 // Prepares the process's standard input and output for the run; changes nothing the user
-// would find changed afterwards. A write to a closed pipe is a failed write, not a signal that
-// ends the process.
+// would find changed afterwards. A write to a closed pipe, or past a file's size limit, is a
+// failed write, not a signal that ends the process.
 class StandardConsole {
  public:
   StandardConsole();

@@ -29,7 +29,7 @@ std::size_t read_descriptor(void* context, char* buffer, std::size_t capacity) {
   }
 }
 
-bool write_descriptor(void* context, const char* bytes, std::size_t size) {
+WriteOutcome write_descriptor(void* context, const char* bytes, std::size_t size) {
   const int descriptor = *static_cast<const int*>(context);
   while (size > 0) {
     const ssize_t count = ::write(descriptor, bytes, size);
@@ -39,14 +39,15 @@ bool write_descriptor(void* context, const char* bytes, std::size_t size) {
         pollfd waiting{descriptor, POLLOUT, 0};
         if (::poll(&waiting, 1, -1) >= 0 || errno == EINTR) continue;
       }
-      return false;
+      // A pipe or socket whose reader has gone; anything else (ENOSPC, EFBIG, EIO) is a failure.
+      return errno == EPIPE || errno == ECONNRESET ? WriteOutcome::reader_gone
+                                                   : WriteOutcome::failed;
     }
     bytes += count;
     size -= static_cast<std::size_t>(count);
   }
-  return true;
+  return WriteOutcome::written;
 }
-
 int standard_input_descriptor = STDIN_FILENO;
 int standard_output_descriptor = STDOUT_FILENO;
 int standard_error_descriptor = STDERR_FILENO;
@@ -69,6 +70,9 @@ StandardConsole::StandardConsole() {
   occupy_if_closed(STDERR_FILENO, O_WRONLY);
   // A closed pipe on the output must not end the run: the write fails and the script goes on.
   ::signal(SIGPIPE, SIG_IGN);
+  // Nor a file that reaches its size limit (`ulimit -f`): the write fails with EFBIG, and the
+  // run can say that its output was cut short.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 ByteSource StandardConsole::input() { return {read_descriptor, &standard_input_descriptor}; }

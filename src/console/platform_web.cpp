@@ -4,7 +4,9 @@
 //   read(capacity)  a promise of the next bytes typed, at most `capacity` of them as a
 //                   Uint8Array; an empty one when the input has ended;
 //   write(bytes)    takes the bytes (a view of the program's memory, to be copied at once);
-//                   false when they can no longer be delivered;
+//                   false when their reader has gone (the run was closed, a pipe's reader
+//                   left), and throws when they could not be written for another reason (a
+//                   full disk);
 //   error(bytes)    optional: takes what the program says when it cannot run at all (a view,
 //                   as for write), which goes where errors go.
 // The program waits for the promise without blocking the page: its stack is set aside until
@@ -22,8 +24,13 @@ EM_ASYNC_JS(int, read_from_host, (char* buffer, int capacity), {
   return Math.min(bytes.length, capacity);
 });
 
+// 0: written, 1: the reader has gone, 2: failed (the values of acpower::WriteOutcome).
 EM_JS(int, write_to_host, (const char* bytes, int size), {
-  return Module["console"].write(HEAPU8.subarray(bytes, bytes + size)) ? 1 : 0;
+  try {
+    return Module["console"].write(HEAPU8.subarray(bytes, bytes + size)) ? 0 : 1;
+  } catch (error) {
+    return 2;
+  }
 });
 
 EM_JS(void, report_to_host, (const char* bytes, int size), {
@@ -41,19 +48,26 @@ std::size_t read_host(void* /*context*/, char* buffer, std::size_t capacity) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-bool report_host(void* /*context*/, const char* bytes, std::size_t size) {
+WriteOutcome report_host(void* /*context*/, const char* bytes, std::size_t size) {
   report_to_host(bytes, size > INT_MAX ? INT_MAX : static_cast<int>(size));
-  return true;
+  return WriteOutcome::written;
 }
 
-bool write_host(void* /*context*/, const char* bytes, std::size_t size) {
+WriteOutcome write_host(void* /*context*/, const char* bytes, std::size_t size) {
   while (size > 0) {
     const std::size_t piece = size > INT_MAX ? INT_MAX : size;
-    if (write_to_host(bytes, static_cast<int>(piece)) == 0) return false;
+    switch (write_to_host(bytes, static_cast<int>(piece))) {
+      case 0:
+        break;
+      case 1:
+        return WriteOutcome::reader_gone;
+      default:
+        return WriteOutcome::failed;
+    }
     bytes += piece;
     size -= piece;
   }
-  return true;
+  return WriteOutcome::written;
 }
 
 }  // namespace

@@ -20,16 +20,23 @@ std::size_t read_handle(void* context, char* buffer, std::size_t capacity) {
 
 // Writes the bytes as they are: no carriage return is added before a line feed, so the output
 // is the same as on any other system.
-bool write_handle(void* context, const char* bytes, std::size_t size) {
+WriteOutcome write_handle(void* context, const char* bytes, std::size_t size) {
   const HANDLE handle = GetStdHandle(*static_cast<const DWORD*>(context));
   while (size > 0) {
     const DWORD wanted = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
     DWORD count = 0;
-    if (!WriteFile(handle, bytes, wanted, &count, nullptr) || count == 0) return false;
+    if (!WriteFile(handle, bytes, wanted, &count, nullptr)) {
+      // A pipe whose reader has gone; anything else (a full disk) is a failure.
+      const DWORD error = GetLastError();
+      const bool reader_gone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+                               error == ERROR_PIPE_NOT_CONNECTED;
+      return reader_gone ? WriteOutcome::reader_gone : WriteOutcome::failed;
+    }
+    if (count == 0) return WriteOutcome::failed;
     bytes += count;
     size -= count;
   }
-  return true;
+  return WriteOutcome::written;
 }
 
 // A console takes text as UTF-16, whatever its code page, which the program leaves as the
@@ -40,7 +47,7 @@ struct ConsoleOutput {
   Utf16Text converter;
 };
 
-bool write_console(void* context, const char* bytes, std::size_t size) {
+WriteOutcome write_console(void* context, const char* bytes, std::size_t size) {
   auto& console = *static_cast<ConsoleOutput*>(context);
   constexpr std::size_t PIECE = 4096;
   std::array<char16_t, Utf16Text::room_needed(PIECE)> units;
@@ -54,12 +61,12 @@ bool write_console(void* context, const char* bytes, std::size_t size) {
       if (!WriteConsoleW(console.handle, units.data() + written,
                          static_cast<DWORD>(count - written), &done, nullptr) ||
           done == 0) {
-        return false;
+        return WriteOutcome::failed;
       }
       written += done;
     }
   }
-  return true;
+  return WriteOutcome::written;
 }
 
 DWORD standard_input_handle = STD_INPUT_HANDLE;

@@ -10,6 +10,8 @@
 #   die TEXT    says TEXT and exits with status 1
 #   usage TEXT  prints "usage: TEXT" on the standard error and exits with status 2
 set -euo pipefail
+# A CDPATH from the environment would make cd print where it went into what a script reads.
+unset CDPATH
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 me=${ACPOWER_COMMAND:-${0##*/}}

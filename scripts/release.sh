@@ -12,21 +12,64 @@
 # every time stamp is the commit's time (the Debian packages: the date of the newest entry of
 # debian/changelog, as in Debian's own builds), or SOURCE_DATE_EPOCH, when set.
 # FOLDER must be new, empty, or hold an earlier release alone, which is replaced; with anything
-# else in it the command stops before building and deletes nothing (release/put_downloads.sh).
+# else in it, when others may write to it, or when it lies in the build folder that the
+# release's own build writes (build/downloads and what is in it excepted), the command stops
+# before building and deletes nothing (release/put_downloads.sh). Stopped by a signal (INT,
+# TERM, HUP), it stops the step it is running, with all that step started, before it deletes
+# its export.
 #   release.sh [FOLDER]
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/lib.sh"
 # FOLDER is where the user means it: relative to the folder the command was typed in.
 folder=$(realpath -m -- "${1:-$root/build/downloads}")
+builds=$(realpath -m -- "$root/build")
+if [[ $folder == "$builds" || ($folder == "$builds"/* && $folder != "$builds/downloads" &&
+  $folder != "$builds/downloads"/*) ]]; then
+  say "$folder is in the build folder, which the release's build writes and deletes in."
+  echo "Nothing was written or deleted. Give a folder outside $builds, or $builds/downloads." >&2
+  exit 1
+fi
 "$root/scripts/release/put_downloads.sh" --check "$folder"
 cd "$root"
+
+# Each long step runs in a process group of its own, so that a signal to this command stops
+# the step and everything it started (cmake, ninja, the compilers) before the export it
+# builds in is deleted; a step that does not stop within five seconds is killed.
+step=
+run_step() {
+  set -m
+  "$@" &
+  step=$!
+  set +m
+  local status=0
+  wait "$step" || status=$?
+  step=
+  return "$status"
+}
+stop() {
+  trap - INT TERM HUP
+  if [[ -n $step ]]; then
+    kill -"$1" -- "-$step" 2> /dev/null || true
+    local waited=0
+    while kill -0 -- "-$step" 2> /dev/null; do
+      ((waited++ < 50)) || kill -KILL -- "-$step" 2> /dev/null || true
+      sleep 0.1
+    done
+  fi
+  say "stopped by SIG$1; the downloads were not put"
+  exit $((128 + $(kill -l "$1")))
+}
+for signal in INT TERM HUP; do
+  trap "stop $signal" "$signal"
+done
 
 # The source to build: HEAD's files, exported into a folder this command makes for itself.
 if [[ -e $root/.git ]]; then
   command -v git > /dev/null || scripts/helpers/install_packages.sh git
   commit=$(git -C "$root" rev-parse --verify HEAD) ||
     die "git cannot read the checkout $root (what it said is above); nothing was built"
-  changes=$(git -C "$root" status --porcelain | wc -l)
+  # One entry for each file changed, added or deleted (a new folder's every file).
+  changes=$(git -C "$root" status --porcelain -z --untracked-files=all --no-renames | tr -cd '\0' | wc -c)
   mkdir -p "$root/build"
   source=$(mktemp -d "$root/build/release-source.XXXXXX")
   trap 'rm -rf "$source"' EXIT
@@ -50,7 +93,7 @@ version=$(dpkg-parsechangelog -S Version)
 mkdir -p build
 # Only a failing build's output is shown; the downloads and checksums go to stdout.
 quietly() {
-  "$@" > build/release.log 2>&1 || {
+  run_step "$@" > build/release.log 2>&1 || {
     cat build/release.log >&2
     die "$* failed"
   }

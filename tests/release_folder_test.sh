@@ -4,6 +4,7 @@
 # before building, having written and deleted nothing. Runs in scratch folders with stand-in
 # downloads; no release is built.
 set -euo pipefail
+unset CDPATH
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 put=$source_dir/scripts/release/put_downloads.sh
 scratch=$(mktemp -d)
@@ -79,6 +80,14 @@ expect_refused "release.sh . in the checkout" "$scratch/checkout" \
   bash -c "cd '$scratch/checkout' && scripts/release.sh ."
 expect_refused "release.sh with a file as the folder" "$scratch/home" \
   "$scratch/checkout/scripts/release.sh" "$scratch/home/letter.txt"
+# A CDPATH in the environment changes nothing.
+CDPATH=. expect_refused "release.sh . in the checkout, with CDPATH=." "$scratch/checkout" \
+  bash -c "cd '$scratch/checkout' && scripts/release.sh ."
+# The build folder, where the release's own build writes and deletes.
+for inside in build build/debian build/release-source.x/build; do
+  expect_refused "release.sh $inside" "$scratch/checkout" \
+    bash -c "cd '$scratch/checkout' && scripts/release.sh $inside"
+done
 
 # A folder holding an earlier release and a file of the user's; a folder; a link; a
 # SHA256SUMS that lists a file of the user's or is not one at all.
@@ -125,6 +134,10 @@ expect_refused "a new download that is a folder" "$scratch/missing" \
   "$put" "$scratch/missing" "$scratch/acpower-2.0.0-web.html"
 expect_refused "only checking a folder of the user's" "$scratch/home" \
   "$put" --check "$scratch/home"
+# A folder others may write to, where one of them could plant a link.
+mkdir -m 777 "$scratch/shared"
+expect_refused "a folder others may write to" "$scratch/shared" \
+  "$put" "$scratch/shared" "${downloads[@]}"
 
 # Folders that take a release: new, empty, an earlier release's (its downloads replaced, the
 # older version's gone), one left halfway (SHA256SUMS lists a download not there), the same
@@ -138,6 +151,53 @@ make_earlier_release "$scratch/halfway"
 rm "$scratch/halfway/acpower-1.0.0-windows-x64.zip"
 expect_release "an earlier release stopped halfway" "$scratch/halfway"
 expect_release "the same release again" "$scratch/earlier"
+CDPATH=. expect_release "with CDPATH=." "$scratch/earlier"
+
+# Hooks that act between the steps of a run, put first on PATH: cp plants links where the
+# run will write, to a file of the user's (as someone could in a folder they may write to,
+# after the checks); mv checks, before each move, that the folder holds every download of the
+# release being put again and may take a release.
+mkdir "$scratch/hooks"
+real_cp=$(command -v cp) real_mv=$(command -v mv)
+cat > "$scratch/hooks/cp" << HOOK
+#!/bin/sh
+for name in SHA256SUMS .SHA256SUMS.part acpower_2.0.0_amd64.deb .acpower_2.0.0_amd64.deb.part; do
+  [ -e "\$PLANT_IN/\$name" ] || [ -L "\$PLANT_IN/\$name" ] ||
+    ln -s "$scratch/home/letter.txt" "\$PLANT_IN/\$name" 2> /dev/null
+done
+exec "$real_cp" "\$@"
+HOOK
+cat > "$scratch/hooks/mv" << HOOK
+#!/bin/sh
+for download in ${downloads[*]}; do
+  [ -e "\$WATCHED/\${download##*/}" ] || echo "missing: \${download##*/}" >> "$scratch/moves"
+done
+"$put" --check "\$WATCHED" >> "$scratch/moves" 2>&1 || echo "not a release" >> "$scratch/moves"
+exec "$real_mv" "\$@"
+HOOK
+chmod +x "$scratch/hooks/cp" "$scratch/hooks/mv"
+mkdir "$scratch/planted"
+cp "$scratch/home/letter.txt" "$scratch/letter-before"
+PATH=$scratch/hooks:$PATH PLANT_IN=$scratch/planted WATCHED=$scratch/planted \
+  "$put" "$scratch/planted" "${downloads[@]}" > "$scratch/out" 2>&1 || {
+  fail "links planted after the checks: refused"
+  cat "$scratch/out"
+}
+if ! cmp -s "$scratch/home/letter.txt" "$scratch/letter-before"; then
+  fail "a link planted after the checks turned a write aside, onto a file of the user's"
+elif [[ -L $scratch/planted/acpower_2.0.0_amd64.deb || -L $scratch/planted/SHA256SUMS ]] ||
+  ! (cd "$scratch/planted" && sha256sum --check --quiet SHA256SUMS); then
+  fail "links planted after the checks: the release is not in the folder"
+else
+  echo "released beside links planted after the checks"
+fi
+: > "$scratch/moves"
+PATH=$scratch/hooks:$PATH PLANT_IN=/nowhere WATCHED=$scratch/earlier \
+  expect_release "the same release again, watched at each move" "$scratch/earlier"
+[[ ! -s $scratch/moves ]] || {
+  fail "a step left a name missing or no release"
+  cat "$scratch/moves"
+}
 
 # A run stopped halfway, as by a full disk (a file size limit): every file under its final
 # name is whole, and the next run replaces the release, deleting the parts left.
@@ -147,6 +207,8 @@ head -c 200000 /dev/urandom > "$scratch/new/acpower-2.0.0-site.zip"
   fail "the run limited to 40 KB a file did not stop"
 (cd "$scratch/stopped" && sha256sum --check --quiet SHA256SUMS) ||
   fail "a run stopped halfway left a file that is not whole under its name"
+[[ -z $(find "$scratch/stopped" -name '.*' ! -name .) ]] ||
+  fail "a run that failed left its parts: $(ls -A "$scratch/stopped")"
 echo "new acpower-2.0.0-site.zip" > "$scratch/new/acpower-2.0.0-site.zip"
 expect_release "after a run stopped halfway" "$scratch/stopped"
 # A backup of the folder made with hard links keeps the earlier release's bytes.
@@ -189,6 +251,56 @@ elif [[ -e $scratch/broken/build || -e $scratch/broken-downloads ]]; then
 else
   echo "stopped with git's words: a checkout git cannot read"
 fi
+
+# The release command stopped by a signal while it builds: in a checkout whose build is a
+# stand-in that starts a process of its own and waits, the command stops the build and all it
+# started, and leaves no export behind.
+mkdir "$scratch/stubbed"
+cp -R "$source_dir/scripts" "$source_dir/debian" "$scratch/stubbed/"
+printf '#!/bin/sh\nexit 0\n' > "$scratch/stubbed/scripts/helpers/install_packages.sh"
+cat > "$scratch/stubbed/scripts/release/debian_packages.sh" << 'STUB'
+#!/bin/sh
+sleep 1000 &
+echo "$! $$ $PWD" > "$STEP_MARKS.part"
+mv "$STEP_MARKS.part" "$STEP_MARKS"
+wait
+STUB
+git -C "$scratch/stubbed" init -q
+git -C "$scratch/stubbed" add -A
+git -C "$scratch/stubbed" -c user.name=test -c user.email=test@invalid commit -qm stub
+for signal in TERM HUP INT; do
+  marks=$scratch/step-$signal
+  # A job of its own process group, so that INT is not ignored as for a background command.
+  set -m
+  STEP_MARKS=$marks "$scratch/stubbed/scripts/release.sh" "$scratch/signalled" > /dev/null 2>&1 &
+  release=$!
+  set +m
+  for _ in $(seq 300); do [[ -e $marks ]] && break; sleep 0.1; done
+  if [[ ! -e $marks ]]; then
+    fail "release.sh never reached its build"
+    kill -KILL -- "-$release"
+    continue
+  fi
+  read -r started step export < "$marks"
+  kill -"$signal" "$release"
+  for _ in $(seq 300); do
+    kill -0 "$release" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$release" 2> /dev/null && kill -KILL -- "-$release" "$started" "$step"
+  status=0
+  wait "$release" || status=$?
+  if ((status != 128 + $(kill -l "$signal"))); then
+    fail "release.sh stopped by SIG$signal exited with $status"
+  elif kill -0 "$started" 2> /dev/null || kill -0 "$step" 2> /dev/null; then
+    fail "release.sh stopped by SIG$signal left its build running"
+    kill -KILL "$started" "$step" 2> /dev/null || true
+  elif [[ -e $export || -n $(find "$scratch/stubbed/build" -mindepth 1 -maxdepth 1 -name 'release-source.*') ]]; then
+    fail "release.sh stopped by SIG$signal left its export behind"
+  else
+    echo "stopped by SIG$signal: no process and no export left"
+  fi
+done
 
 ((failures == 0)) || { echo "$failures checks of the release folder failed"; exit 1; }
 echo "The release command writes only into folders that hold nothing of the user's"

@@ -4,24 +4,32 @@
 # still the bytes it lists. Those are replaced; anything else in FOLDER (a file of the user's,
 # a folder, a link, a listed download the user has since replaced) and nothing is written or
 # deleted. Nor is anything when a new download is missing or not a readable file.
-# A file is put whole or not at all: each is copied into FOLDER under a name of its own
-# (.NAME.part) and then renamed to NAME, SHA256SUMS too. So a file under its final name is
-# always whole, and a link to an earlier one (a backup made with cp -al or rsync --link-dest)
+# FOLDER must be this user's, and no one else may write to it (its group only when the group is
+# the user's own and has no other member), so no one can plant a link that turns a write aside.
+# A file is put whole or not at all: each is copied into a private folder made inside FOLDER
+# (.put.XXXXXX, mode 700) and then renamed to NAME, SHA256SUMS too, which lists the checksums
+# of the bytes copied. So a file under its final name is always whole, a name being replaced is
+# never missing, and a link to an earlier file (a backup made with cp -al or rsync --link-dest)
 # keeps its bytes. Every step leaves FOLDER holding a release alone, so a run stopped halfway
-# does not keep the next from replacing it; the next one deletes the parts it left. One run at
-# a time: a second waits, saying so, until the first has finished (flock on FOLDER).
+# does not keep the next from replacing it; a run that fails deletes its private folder, and
+# the next deletes one a killed run left. One run at a time: a second waits, saying so, until
+# the first has finished (flock on FOLDER).
 #   put_downloads.sh --check FOLDER   only checks that FOLDER may take a release
 #   put_downloads.sh FOLDER FILE...   puts the FILEs (downloads of this release) into FOLDER
 . "$(dirname "$0")/../lib.sh"
 synopsis="put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..."
 
-# The names a release gives its downloads.
+# The names a release gives its downloads: the version is made of the characters a Debian
+# version may have in a file name.
+version='[A-Za-z0-9.+~-]+'
 is_download_name() {
-  [[ $1 =~ ^acpower_[^/]+_(amd64|arm64)\.deb$ || $1 =~ ^acpower-[^/]+-windows-x64\.zip$ ||
-     $1 =~ ^acpower-[^/]+-web\.html$ || $1 =~ ^acpower-[^/]+-site\.zip$ ]]
+  [[ $1 =~ ^acpower_${version}_(amd64|arm64)\.deb$ || $1 =~ ^acpower-${version}-windows-x64\.zip$ ||
+     $1 =~ ^acpower-${version}-web\.html$ || $1 =~ ^acpower-${version}-site\.zip$ ]]
 }
 
-# The name of a part this command copies a file under: .NAME.part, for SHA256SUMS or a download.
+# The private folder a run copies the files into, and the parts of an earlier version of this
+# command (.NAME.part).
+is_private_folder_name() { [[ $1 =~ ^\.put\.[A-Za-z0-9]{6}$ ]]; }
 is_part_name() {
   [[ $1 =~ ^\.(.+)\.part$ ]] &&
     { [[ ${BASH_REMATCH[1]} == SHA256SUMS ]] || is_download_name "${BASH_REMATCH[1]}"; }
@@ -34,16 +42,35 @@ refuse() {
   exit 1
 }
 
+# Whether only this user may write to FOLDER: it is the user's, no one else may write to it,
+# and its group may only when the group is the user's own (named as the user, the user's
+# primary group, with no other member), as on systems that give each user a group.
+only_mine() {
+  local owner group mode members
+  read -r owner group mode < <(stat -c '%u %g %a' -- "$1")
+  ((owner == EUID)) || return 1
+  ((8#$mode & 8#002)) && return 1
+  ((8#$mode & 8#020)) || return 0
+  ((group == $(id -g))) && [[ $(id -gn) == "$(id -un)" ]] || return 1
+  members=$(getent group "$group" | cut -d: -f4)
+  [[ -z $members || $members == "$(id -un)" ]] || return 1
+  # No other user has it as a primary group.
+  [[ $(getent passwd | awk -F: -v gid="$group" '$4 == gid' | wc -l) -le 1 ]]
+}
+
 # Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists (and
-# `earlier_sums` with their checksums) and `parts` with the parts a run stopped halfway left,
-# and stops unless FOLDER may take a release.
+# `earlier_sums` with their checksums) and `leftovers` with what a run stopped halfway left
+# (its private folder, or an earlier version's parts), and stops unless FOLDER may take a
+# release.
 earlier=()
 earlier_sums=()
-parts=()
+leftovers=()
 check_folder() {
   local folder=$1 line name entry checksum
   [[ -e $folder || -L $folder ]] || return 0
-  [[ -d $folder ]] || refuse "$folder is not a folder."
+  [[ -d $folder && ! -L $folder ]] || refuse "$folder is not a folder."
+  only_mine "$folder" ||
+    refuse "others may write to $folder, and so turn a file written there aside; give a folder of your own."
   if [[ -e $folder/SHA256SUMS || -L $folder/SHA256SUMS ]]; then
     [[ -f $folder/SHA256SUMS && ! -L $folder/SHA256SUMS ]] ||
       refuse "$folder/SHA256SUMS is not a file of checksums."
@@ -61,31 +88,29 @@ check_folder() {
   shopt -s nullglob dotglob
   for entry in "$folder"/*; do
     name=${entry##*/}
-    if [[ -f $entry && ! -L $entry ]] && is_part_name "$name"; then
-      parts+=("$entry")
+    if { [[ -f $entry && ! -L $entry ]] && is_part_name "$name"; } ||
+      { [[ -d $entry && ! -L $entry && -O $entry ]] && is_private_folder_name "$name"; }; then
+      leftovers+=("$entry")
       continue
     fi
     [[ -f $entry && ! -L $entry ]] && { [[ $name == SHA256SUMS ]] || is_listed "$name"; } ||
       refuse "$folder holds '$name', which no release of acpower put there."
     [[ $name == SHA256SUMS ]] && continue
     checksum=$(sha256sum < "$entry")
-    [[ ${checksum%% *} == "$(listed_sum "$name")" ]] ||
+    is_listed "$name" "${checksum%% *}" ||
       refuse "$folder/$name is not the file its release put there: its bytes are not those SHA256SUMS lists."
   done
   shopt -u nullglob dotglob
 }
 
+# Whether SHA256SUMS lists NAME [with CHECKSUM]. While a release replaces another it lists
+# both, so a name both have may be listed twice.
 is_listed() {
-  local listed
-  for listed in "${earlier[@]}"; do [[ $listed == "$1" ]] && return 0; done
+  local at
+  for at in "${!earlier[@]}"; do
+    [[ ${earlier[at]} == "$1" && (-z ${2-} || ${earlier_sums[at]} == "$2") ]] && return 0
+  done
   return 1
-}
-
-# The checksum SHA256SUMS lists for a name it lists (its last line for that name).
-listed_sum() {
-  local at sum=
-  for at in "${!earlier[@]}"; do [[ ${earlier[at]} == "$1" ]] && sum=${earlier_sums[at]}; done
-  echo "$sum"
 }
 
 # Holds FOLDER for this run alone until the run ends: a second run waits.
@@ -112,25 +137,35 @@ for file in "$@"; do
 done
 check_folder "$folder"
 # A new folder is made (an empty one may take a release) so that it can be held.
-[[ -e $folder || -L $folder ]] || mkdir -p -- "$folder"
+[[ -e $folder || -L $folder ]] || mkdir -p -m 755 -- "$folder"
 hold_folder "$folder"
 # Checked again: another run may have changed it while this one waited.
-earlier=() earlier_sums=() parts=()
+earlier=() earlier_sums=() leftovers=()
 check_folder "$folder"
-((${#parts[@]} == 0)) || rm -f -- "${parts[@]}"
+((${#leftovers[@]} == 0)) || rm -rf -- "${leftovers[@]}"
 
-# The new files, whole, under names of their own. Then the earlier downloads go (SHA256SUMS
-# still lists them, so a folder left so is still a release's), the new SHA256SUMS, in the
-# order the downloads are given, takes its name, and the downloads theirs.
+# The new files, copied into this run's private folder, which it deletes however it ends.
+private=$(mktemp -d -- "$folder/.put.XXXXXX")
+trap 'rm -rf -- "$private"' EXIT
+names=()
 for file in "$@"; do
-  cp -- "$file" "$folder/.${file##*/}.part"
+  cp -- "$file" "$private/${file##*/}"
+  names+=("${file##*/}")
 done
-for file in "$@"; do
-  checksum=$(sha256sum < "$file")
-  printf '%s  %s\n' "${checksum%% *}" "${file##*/}"
-done > "$folder/.SHA256SUMS.part"
-for name in "${earlier[@]}"; do rm -f -- "${folder:?}/$name"; done
-mv -f -- "$folder/.SHA256SUMS.part" "$folder/SHA256SUMS"
-for file in "$@"; do
-  mv -f -- "$folder/.${file##*/}.part" "$folder/${file##*/}"
+new_sums=$(cd -- "$private" && sha256sum -- "${names[@]}")
+# Renamed in, never deleted first, in steps that each leave FOLDER holding a release alone:
+# SHA256SUMS listing the earlier release and the new one, the new downloads (each replacing its
+# namesake at once), the earlier downloads the new release does not have, and SHA256SUMS
+# listing the new release alone.
+move_in() { mv -f -T -- "$private/$1" "$folder/$1"; }
+{
+  [[ ! -f $folder/SHA256SUMS ]] || cat -- "$folder/SHA256SUMS"
+  printf '%s\n' "$new_sums"
+} > "$private/SHA256SUMS"
+move_in SHA256SUMS
+for name in "${names[@]}"; do move_in "$name"; done
+for name in "${earlier[@]}"; do
+  [[ " ${names[*]} " == *" $name "* ]] || rm -f -- "${folder:?}/$name"
 done
+printf '%s\n' "$new_sums" > "$private/SHA256SUMS"
+move_in SHA256SUMS

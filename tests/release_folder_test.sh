@@ -134,6 +134,15 @@ expect_refused "a new download that is a folder" "$scratch/missing" \
   "$put" "$scratch/missing" "$scratch/acpower-2.0.0-web.html"
 expect_refused "only checking a folder of the user's" "$scratch/home" \
   "$put" --check "$scratch/home"
+# A name no release gives (a newline in its version) is not a download.
+newline_name="$scratch/new/acpower_2.0.0
+x_amd64.deb"
+echo "new" > "$newline_name"
+status=0
+"$put" "$scratch/empty-for-names" "$newline_name" > "$scratch/out" 2>&1 || status=$?
+((status == 2)) && grep -q "is not a download" "$scratch/out" && [[ ! -e $scratch/empty-for-names ]] ||
+  fail "a download's name with a newline was taken"
+rm "$newline_name"
 # A folder others may write to, where one of them could plant a link.
 mkdir -m 777 "$scratch/shared"
 expect_refused "a folder others may write to" "$scratch/shared" \

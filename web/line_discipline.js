@@ -10,16 +10,21 @@
 // paste is its text with each line ending in "\r"); the echo goes back to the terminal as text,
 // what one receive() brings in one piece; the program reads UTF-8 bytes. Only text is typed:
 // control and format characters (Unicode's Cc and Cf, C1 controls and invisible ones such as
-// U+200B included) and halves of a surrogate pair standing alone are left out of the line and
-// its echo, so pasted text cannot drive the terminal (U+009B, for one, starts a control
-// sequence as ESC [ does) nor hide a character inside a number.
+// U+200B included), the other characters no one sees (Unicode's default-ignorable ones: U+034F,
+// the variation selectors that come with emoji and keycap digits, the Hangul fillers) and
+// halves of a surrogate pair standing alone are left out of the line and its echo, so pasted
+// text cannot drive the terminal (U+009B, for one, starts a control sequence as ESC [ does) nor
+// hide a character inside a number. The line and paragraph separators (U+2028, U+2029), which
+// show as a blank, are typed as the blank the program understands.
 const utf8 = new TextEncoder();
 const END_OF_INPUT = null;
 const MAX_LINE = 4096; // bytes, the newline included: Linux's canonical line
 
-// A run of characters that are typed as they are; and one character that is not typed.
-const TYPED = /[^\p{Cc}\p{Cf}\p{Cs}]+/uy;
-const NOT_TYPED = /[\p{Cc}\p{Cf}\p{Cs}]/gu;
+// A run of characters that are typed; and one character that is not typed.
+const TYPED = /[^\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]+/uy;
+const NOT_TYPED = /[\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]/gu;
+// Typed characters that show as a blank and are typed as one.
+const SEPARATORS = /[\u2028\u2029]/g;
 // An escape sequence: a key such as an arrow, a function key or Alt with a letter, in one
 // piece. It begins with ESC, a control character, which is what is matched; a lone Esc is a
 // control character like the others.
@@ -28,7 +33,7 @@ const ESCAPE = /\x1b(?:\[[0-?]*[ -/]*[@-~]|O.|.)/y;
 
 // Text with every character that is not typed left out: what a line of a text field gives
 // the terminal.
-const printable = (text) => text.replace(NOT_TYPED, '');
+const printable = (text) => text.replace(NOT_TYPED, '').replace(SEPARATORS, ' ');
 
 // The UTF-8 size of text, and the longest start of it, whole characters, that fits in `room`
 // bytes.
@@ -150,7 +155,7 @@ export class LineDiscipline {
   // Text typed at the end of the line, as much of it as the line has room for; gives its
   // echo.
   type(text) {
-    const kept = startThatFits(text, MAX_LINE - 1 - this.lineSize);
+    const kept = startThatFits(text.replace(SEPARATORS, ' '), MAX_LINE - 1 - this.lineSize);
     this.line += kept;
     this.lineSize += utf8Size(kept);
     return kept;

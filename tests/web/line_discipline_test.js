@@ -96,6 +96,16 @@ const CASES = [
     ['25\n'],
     '25\r\n',
   ],
+  // Nor the other characters no one sees: a combining grapheme joiner, the variation selectors
+  // (U+FE0F comes with a keycap digit), the Hangul fillers, a Mongolian one.
+  [
+    'default-ignorable characters are not typed',
+    ['1\u034f.5\ufe0f\ufe00\u115f\u1160\u3164\uffa0\u180b\udb40\udd00', '\r'],
+    ['1.5\n'],
+    '1.5\r\n',
+  ],
+  // The line and paragraph separators show as a blank, and are one to the program.
+  ['line and paragraph separators are blanks', ['1\u20282\u20293\r'], ['1 2 3\n'], '1 2 3\r\n'],
   ['a paste is echoed in one piece', ['1.5\r1\x7f2\r\x15'], ['1.5\n', '2\n'], '1.5\r\n1\b \b2\r\n'],
 ];
 
@@ -118,6 +128,8 @@ test("a text field's line keeps its text and loses its control characters", () =
     ['да 😀', 'да 😀'],
     ['\ud800x\udfff', 'x'],
     ['2\u200b5\u00ad', '25'],
+    ['1\u034f.5\ufe0f\u3164', '1.5'],
+    ['1\u20282\u2029', '1 2 '],
     ['', ''],
   ];
   for (const [text, kept] of cases) assert.strictEqual(LineDiscipline.printable(text), kept, text);

@@ -5,9 +5,11 @@
 // the text of an input method's key (key code 229), which xterm.js would otherwise read back
 // from its field once the key has been handled, as well as take from the input event, doubling
 // it. So xterm.js sees neither those keys nor any input event, and each piece comes once,
-// whatever keys come before or after it. Text xterm.js has sent for the key being pressed is
-// not taken twice; the key ends when it is released or the field loses the focus. dispose()
-// (or the terminal's) removes every listener.
+// whatever keys come before or after it. The text xterm.js has sent for the key being pressed,
+// which the browser then inserts into the field too, is not taken twice; other text inserted
+// while a key is held (voice or an input method committing while Enter is still down) is. The
+// key ends when it is released or the field loses the focus. dispose() (or the terminal's)
+// removes every listener.
 export class InputMethodCapture {
   constructor(received) {
     this.received = received;
@@ -15,9 +17,9 @@ export class InputMethodCapture {
   }
 
   activate(terminal) {
-    let key = null; // the key being pressed, and whether xterm.js has sent text for it
-    const sent = terminal.onData(() => {
-      if (key) key.sent = true;
+    let key = null; // the key being pressed, and the text xterm.js has sent for it
+    const sent = terminal.onData((data) => {
+      if (key) key.sent += data;
     });
     this.disposers.push(() => sent.dispose());
     const listen = (target, type, listener, capture) => {
@@ -33,7 +35,7 @@ export class InputMethodCapture {
           event.stopPropagation();
           key = null;
         } else {
-          key = { sent: false };
+          key = { sent: '' };
         }
       },
       true,
@@ -48,7 +50,7 @@ export class InputMethodCapture {
       'input',
       (event) => {
         event.stopPropagation();
-        const sentForKey = key !== null && key.sent;
+        const sentForKey = key !== null && key.sent === event.data;
         if (event.inputType === 'insertText' && event.data && !event.isComposing && !sentForKey) {
           this.received(event.data);
         }

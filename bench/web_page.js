@@ -9,8 +9,9 @@
 // go to its answer field; and Firefox on a desktop's screen (WebDriver BiDi has no CPU
 // throttling). WebKit is left out: its WebDriver takes each key as an HTTP request, which would
 // be most of what is measured. Then the JavaScript heap each page holds at the end
-// (Chromium's), the time a paste of 4 MiB takes to settle on the page, its size, plain and
-// gzipped, and the module's memory.
+// (Chromium's), the time a paste of 4 MiB takes to settle on the page, and that of 5,000
+// blank lines before the typical session's answers, pasted into the terminal and into the text
+// view's answer field; the page's size, plain and gzipped, and the module's memory.
 //   node web_page.js BUILD_FOLDER TRANSCRIPTS [RUNS]   (the web preset's build folder)
 'use strict';
 
@@ -160,33 +161,41 @@ async function measure(browser, url, profile) {
   return { firstPrompt, longTasks, session, heap };
 }
 
-// The time a paste of 4 MiB into the page's terminal takes, until its line is echoed and the
-// run it fails has ended (the median of `runs`), in Chromium on a desktop's screen.
-async function pasteTime(browser, url, runs) {
+// The time a paste takes until its lines are echoed and the run has ended (the median of
+// `runs`), in Chromium on a desktop's screen: `text` pasted into the terminal, or, with
+// `textView`, into the text view's answer field.
+async function pasteTime(browser, url, runs, text, textView = false) {
   const times = [];
   for (let run = 0; run < runs; ++run) {
     const page = await browser.newPage(url, 1280, 800);
     await page.waitFor(() => window.acpowerPage && window.acpowerPage.waitingForLine);
+    if (textView) await page.click('#text-view');
     times.push(
       await page.evaluate(
-        (size) =>
+        (pasted, selector) =>
           new Promise((resolve) => {
             const start = performance.now();
             const data = new DataTransfer();
-            data.setData('text/plain', `${'7'.repeat(size)}\n`);
+            data.setData('text/plain', pasted);
             document
-              .querySelector('.xterm-helper-textarea')
-              .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+              .querySelector(selector)
+              .dispatchEvent(
+                new ClipboardEvent('paste', {
+                  clipboardData: data,
+                  bubbles: true,
+                  cancelable: true,
+                }),
+              );
+            const shown = () => resolve(performance.now() - start);
             const poll = () => {
-              if (window.acpowerPage.finished) {
-                window.acpowerPage.terminal.write('', () => resolve(performance.now() - start));
-              } else {
-                setTimeout(poll, 5);
-              }
+              if (!window.acpowerPage.finished) setTimeout(poll, 5);
+              else if (selector === '#answer') requestAnimationFrame(shown);
+              else window.acpowerPage.terminal.write('', shown);
             };
             poll();
           }),
-        4 * 1024 * 1024,
+        text,
+        textView ? '#answer' : '.xterm-helper-textarea',
       ),
     );
     await page.close();
@@ -205,7 +214,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const pages = { acpower: path.join(build, 'acpower.html'), terminal: baseline };
   const results = {};
   const pasteBrowser = await openBrowser('chromium', nodeModules);
-  const paste = await pasteTime(pasteBrowser, pathToFileURL(pages.acpower).href, Math.min(runs, 5));
+  const pageUrl = pathToFileURL(pages.acpower).href;
+  const pasteRuns = Math.min(runs, 5);
+  const paste = await pasteTime(pasteBrowser, pageUrl, pasteRuns, `${'7'.repeat(4 << 20)}\n`);
+  const lines = `${'\n'.repeat(5000)}${input}`;
+  const linesPasted = {
+    terminal: await pasteTime(pasteBrowser, pageUrl, pasteRuns, lines),
+    field: await pasteTime(pasteBrowser, pageUrl, pasteRuns, lines, true),
+  };
   await pasteBrowser.close();
   for (const profile of PROFILES) {
     const browser = await openBrowser(profile.engine, nodeModules);
@@ -266,6 +282,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   }
   console.log(
     `4. a paste of 4 MiB, on the page until settled (Chromium, median): ${paste.toFixed(1)} ms`,
+  );
+  console.log(
+    `   5,000 lines pasted, until settled (Chromium, median): into the terminal ` +
+      `${linesPasted.terminal.toFixed(1)} ms, into the answer field ` +
+      `${linesPasted.field.toFixed(1)} ms`,
   );
   const page = fs.readFileSync(pages.acpower);
   const gzipped = zlib.gzipSync(page, { level: 9 }).length;

@@ -1,15 +1,16 @@
 // The answer field of the text view: a text field in a form, with its button «Ввод». A
 // finished line is handed over once, on Enter, the keyboard's send key or the button, and the
 // focus stays in the field, and with it a phone's keyboard. Text pasted with several lines
-// gives each finished one in order and leaves the last, unfinished one in the field.
+// gives its finished ones at once, in order, and leaves the last, unfinished one in the field.
 //
-//   const answers = new AnswerField({ form, field, button }, enterLine);
+//   const answers = new AnswerField({ form, field, button }, enterLines);
 //   answers.pick(value)    a value shown in the dialogue, put into the answer at the caret
 //   answers.focus()
 //   answers.dispose()      the field left as it was
-// enterLine(text) is called with each finished line, without its line end.
+// enterLines(lines) is called with the lines finished at once, each without its line end: one
+// for Enter, all of a paste's in one call, however many.
 export class AnswerField {
-  constructor({ form, field, button }, enterLine) {
+  constructor({ form, field, button }, enterLines) {
     this.field = field;
     const listeners = [
       [
@@ -19,7 +20,7 @@ export class AnswerField {
           event.preventDefault();
           const text = field.value;
           field.value = '';
-          enterLine(text);
+          enterLines([text]);
           field.focus();
         },
       ],
@@ -39,7 +40,7 @@ export class AnswerField {
               /\r\n|\r|\n/,
             );
           field.value = lines.pop();
-          for (const line of lines) enterLine(line);
+          enterLines(lines);
         },
       ],
     ];

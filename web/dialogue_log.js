@@ -25,6 +25,7 @@ export class DialogueLog {
     this.pick = pick;
     this.run = null; // the section of the run being shown
     this.shown = true; // whether the log is on the screen, or only read aloud
+    this.scrollPending = false;
     element.addEventListener('mousedown', (event) => {
       if (event.target.classList.contains('value')) event.preventDefault(); // keep the focus
     });
@@ -51,7 +52,7 @@ export class DialogueLog {
     this.run = document.createElement('div');
     this.run.className = 'run';
     this.element.append(this.run);
-    this.scrollToEnd();
+    this.scrollSoon();
   }
 
   // What the program has written, as text.
@@ -84,7 +85,7 @@ export class DialogueLog {
     piece.textContent = message;
     const lineStarted = !this.text.endsWith('\n') && this.text !== '';
     this.run.append(lineStarted ? '\n\n' : '\n', piece, '\n');
-    this.scrollToEnd();
+    this.scrollSoon();
   }
 
   // The text of the run being shown, as it stands.
@@ -98,9 +99,21 @@ export class DialogueLog {
     if (this.shown) this.element.scrollTop = this.element.scrollHeight;
   }
 
+  // Scrolls to the end before the next frame is drawn, once however many pieces come before
+  // it: asking the log's height lays the whole log out, and a paste of thousands of lines
+  // would have it laid out once for each.
+  scrollSoon() {
+    if (this.scrollPending) return;
+    this.scrollPending = true;
+    this.element.ownerDocument.defaultView.requestAnimationFrame(() => {
+      this.scrollPending = false;
+      this.scrollToEnd();
+    });
+  }
+
   add(piece) {
     this.run.append(piece);
-    this.scrollToEnd();
+    this.scrollSoon();
   }
 
   // Text, with each word that a line could end inside kept whole.

@@ -46,11 +46,11 @@ const terminalView = new TerminalView(element('terminal'), {
     if (usesAnswerField()) answers.focus();
   },
 });
-// A line of the answer field, handed over as typed on the terminal with Enter after it; its
-// text only, so that nothing in it acts as a key.
+// The lines of the answer field, handed over at once as typed on the terminal with Enter after
+// each; their text only, so that nothing in them acts as a key.
 const answers = new AnswerField(
   { form: element('line'), field: element('answer'), button: element('send') },
-  (text) => received(`${LineDiscipline.printable(text)}\r`),
+  (lines) => received(lines.map((text) => `${LineDiscipline.printable(text)}\r`).join('')),
 );
 const card = new UnitCard(element('unit'));
 // What the run being shown has written, as text: the card reads its total from it.

@@ -329,6 +329,44 @@ test("the typical session pasted into the phone's field at once", LIMIT, async (
   await page.close();
 });
 
+// Thousands of lines pasted at once are handed over in one piece and laid out once a frame:
+// laid out once a line, 5,000 of them took minutes.
+test(
+  "5,000 lines pasted into the phone's field are all taken, the log laid out once a frame",
+  LIMIT,
+  async () => {
+    const page = await openPhonePage();
+    // Each time the log's height is asked, the log is laid out; and each frame drawn.
+    await page.evaluate(() => {
+      const log = document.getElementById('log');
+      const { get } = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollHeight');
+      window.counted = { layouts: 0, frames: 0 };
+      Object.defineProperty(log, 'scrollHeight', {
+        get() {
+          window.counted.layouts += 1;
+          return get.call(this);
+        },
+      });
+      const frame = () => {
+        window.counted.frames += 1;
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    const offset = await outputSoFar(page);
+    const pasted = `${'\n'.repeat(5000)}${TYPICAL_IN}`;
+    await page.paste(pasted, FIELD);
+    await waitForEnd(page);
+    assert.strictEqual(
+      await screenText(page),
+      screenAtEnd(TYPICAL_OUT, [{ offset, echo: pasted }]),
+    );
+    const { layouts, frames } = await page.evaluate(() => window.counted);
+    assert.ok(layouts <= frames + 1, `${layouts} layouts of the log in ${frames} frames`);
+    await page.close();
+  },
+);
+
 // Where the dialogue's last line (the question being answered), the line with a value and the
 // answer field are, against what is visible of the log and of the screen.
 const whereThingsAre = (page, value) =>

@@ -173,6 +173,40 @@ test(`${engine}: Backspace erases a typed Cyrillic letter whole`, LIMIT, async (
   await closeQuietly(page);
 });
 
+test(`${engine}: text inserted while Enter is still held down is taken`, LIMIT, async () => {
+  const page = await openPage();
+  const [first, ...rest] = inputLines(TYPICAL_IN);
+  const offset = await outputSoFar(page);
+  // Enter goes down (an empty line, which the program passes over), voice or an input method
+  // commits the answer before it comes up, and a second Enter sends the answer.
+  await page.evaluate(
+    (selector, answer) => {
+      const target = document.querySelector(selector);
+      target.focus();
+      const enter = (type) =>
+        target.dispatchEvent(
+          new KeyboardEvent(type, {
+            key: 'Enter',
+            code: 'Enter',
+            keyCode: 13,
+            bubbles: true,
+            cancelable: true,
+          }),
+        );
+      enter('keydown');
+      document.execCommand('insertText', false, answer);
+      enter('keyup');
+    },
+    TERMINAL_INPUT,
+    first.trim(),
+  );
+  await page.press('Enter');
+  const echoes = [{ offset, echo: `\n${first}` }, ...(await typeLines(page, rest))];
+  await waitForEnd(page);
+  assert.strictEqual(await screenText(page), screenAtEnd(TYPICAL_OUT, echoes));
+  await closeQuietly(page);
+});
+
 test(
   `${engine}: Ctrl+D halfway ends the input and the rest of the dialogue appears at once`,
   LIMIT,
@@ -237,17 +271,51 @@ for (const [where, prepare, input] of INPUTS) {
       const page = await openPage();
       await prepare(page);
       // A number copied from a web page can hold a zero-width space, a soft hyphen, a word
-      // joiner, a byte order mark or a direction mark.
-      const hidden = ['\u200b', '\u00ad', '\u2060', '\ufeff', '\u202e'];
+      // joiner, a byte order mark or a direction mark; or a combining grapheme joiner, a
+      // variation selector (U+FE0F comes with a keycap digit) or a Hangul filler.
+      const hidden = [
+        '\u200b',
+        '\u00ad',
+        '\u2060',
+        '\ufeff',
+        '\u202e',
+        '\u034f',
+        '\ufe0f',
+        '\u3164',
+      ];
       let at = 0;
-      const pasted = TYPICAL_IN.replace(/\d(?=\d|\.)/g, (digit) => digit + hidden[at++ % 5]);
-      assert.ok(at > 5);
+      const pasted = TYPICAL_IN.replace(
+        /\d(?=\d|\.)/g,
+        (digit) => digit + hidden[at++ % hidden.length],
+      );
+      assert.ok(at > hidden.length);
       const offset = await outputSoFar(page);
       await page.paste(pasted, input);
       await waitForEnd(page);
       assert.strictEqual(
         await screenText(page),
         screenAtEnd(TYPICAL_OUT, [{ offset, echo: TYPICAL_IN }]),
+      );
+      await closeQuietly(page);
+    },
+  );
+
+  test(
+    `${engine}: pasted into ${where}, line and paragraph separators part answers as blanks`,
+    LIMIT,
+    async () => {
+      const page = await openPage();
+      await prepare(page);
+      // All the answers on one line, parted by the separators, which show as blanks.
+      let at = 0;
+      const answers = TYPICAL_IN.trimEnd();
+      const line = answers.replace(/\n/g, () => (at++ % 2 ? '\u2029' : '\u2028'));
+      const offset = await outputSoFar(page);
+      await page.paste(`${line}\n`, input);
+      await waitForEnd(page);
+      assert.strictEqual(
+        await screenText(page),
+        screenAtEnd(TYPICAL_OUT, [{ offset, echo: `${answers.replace(/\n/g, ' ')}\n` }]),
       );
       await closeQuietly(page);
     },

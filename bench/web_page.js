@@ -177,15 +177,13 @@ async function pasteTime(browser, url, runs, text, textView = false) {
             const start = performance.now();
             const data = new DataTransfer();
             data.setData('text/plain', pasted);
-            document
-              .querySelector(selector)
-              .dispatchEvent(
-                new ClipboardEvent('paste', {
-                  clipboardData: data,
-                  bubbles: true,
-                  cancelable: true,
-                }),
-              );
+            document.querySelector(selector).dispatchEvent(
+              new ClipboardEvent('paste', {
+                clipboardData: data,
+                bubbles: true,
+                cancelable: true,
+              }),
+            );
             const shown = () => resolve(performance.now() - start);
             const poll = () => {
               if (!window.acpowerPage.finished) setTimeout(poll, 5);

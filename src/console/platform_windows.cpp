@@ -28,8 +28,8 @@ WriteOutcome write_handle(void* context, const char* bytes, std::size_t size) {
     if (!WriteFile(handle, bytes, wanted, &count, nullptr)) {
       // A pipe whose reader has gone; anything else (a full disk) is a failure.
       const DWORD error = GetLastError();
-      const bool reader_gone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
-                               error == ERROR_PIPE_NOT_CONNECTED;
+      const bool reader_gone =
+          error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
       return reader_gone ? WriteOutcome::reader_gone : WriteOutcome::failed;
     }
     if (count == 0) return WriteOutcome::failed;

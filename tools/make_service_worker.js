@@ -2,7 +2,8 @@
 // Writes the site's service worker, WORKER, from service_worker.js: the worker of this release
 // of the site, keeping the FILEs, which are the site's other files, beside WORKER. Each is named
 // with its SHA-256 digest (the worker checks what it fetches against it), and the release with
-// VERSION and a digest of them all, so a release that changes any file is a new worker.
+// VERSION and a digest of them all and of the worker's own code, so a release that changes any
+// file, or the worker alone, is a new worker keeping its files under a new name.
 //   make_service_worker.js WORKER VERSION FILE...
 // The same files give the same bytes.
 'use strict';
@@ -26,15 +27,14 @@ for (const file of siteFiles.sort(byName)) {
   }
   files[path.basename(file)] = `sha256-${sha256(fs.readFileSync(file)).digest('base64')}`;
 }
-const digest = sha256(JSON.stringify(files)).digest('hex').slice(0, 16);
-const site = { release: `${version}-${digest}`, files };
-
 const template = fs.readFileSync(path.join(__dirname, '..', 'web', 'service_worker.js'), 'utf8');
 const placeholder = "const SITE = { release: 'unmade', files: {} };";
 if (!template.includes(placeholder)) {
   process.stderr.write('make_service_worker.js: service_worker.js has no SITE to fill in\n');
   process.exit(1);
 }
+const digest = sha256(JSON.stringify(files)).update(template).digest('hex').slice(0, 16);
+const site = { release: `${version}-${digest}`, files };
 fs.writeFileSync(
   worker,
   template.replace(placeholder, () => `const SITE = ${JSON.stringify(site, null, 2)};`),

@@ -24,11 +24,19 @@ function keepOffline() {
   // Each time the page is opened it has the browser ask the host for the worker's script, past
   // its own cache, so a new release (or the worker that retires the site) is found on the first
   // visit after it is published: not every browser checks at a visit by itself (WebKit does
-  // not), nor leaves its cache out of it.
+  // not), nor leaves its cache out of it. The worker is asked to check too: it first takes its
+  // script anew, whole, into the browser's cache (which the page's policy does not let the page
+  // do), for a host that tells files apart by their time alone answers "not modified" when a new
+  // script carries the old one's time (a rollback, or retire/, published with its files' times
+  // kept), and the browser would compare the old script with itself.
   window.addEventListener('load', () => {
     navigator.serviceWorker
       .register('service-worker.js', { updateViaCache: 'none' })
-      .then((registration) => registration.active && registration.update())
+      .then((registration) => {
+        if (!registration.active) return undefined;
+        registration.active.postMessage({ acpower: 'check-for-update' });
+        return registration.update();
+      })
       .catch(() => {});
   });
 }

@@ -32,6 +32,7 @@ const REFUSED = 'Acpower-Refused';
 const files = new Map(Object.entries(SITE.files));
 
 const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
+const digestOf = async (bytes) => `sha256-${base64(await crypto.subtle.digest('SHA-256', bytes))}`;
 
 // The headers that ask a host whether a file is still the one it named so.
 const whetherChanged = (named) => {
@@ -50,14 +51,23 @@ const fetchChecked = async (file) => {
   const url = new URL(file, scope);
   const arrived = await caches.match(url, { cacheName: arrivedName });
   const asked = arrived ? whetherChanged(arrived.headers) : null;
-  const answer = await fetch(
+  let answer = await fetch(
     url,
     asked ? { cache: 'no-store', headers: asked } : { cache: 'no-cache' },
   );
   if (answer.status === 304 && asked) return arrived.headers.has(REFUSED) ? null : arrived;
   if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
-  const bytes = await answer.arrayBuffer();
-  const digest = `sha256-${base64(await crypto.subtle.digest('SHA-256', bytes))}`;
+  let bytes = await answer.arrayBuffer();
+  let digest = await digestOf(bytes);
+  if (digest !== files.get(file) && !asked) {
+    // The browser's cache may have answered with an earlier release's file, which a host that
+    // tells files apart by their time alone said had not changed: the host is asked once more,
+    // past that cache, before the bytes are taken for an altered file.
+    answer = await fetch(url, { cache: 'reload' });
+    if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
+    bytes = await answer.arrayBuffer();
+    digest = await digestOf(bytes);
+  }
   // A plain answer, whatever way it came: a browser will not answer a visit with one that
   // came by a redirect.
   const kept =
@@ -89,13 +99,10 @@ const tellNotKept = async () => {
 const keepWhole = async (wanted) => {
   const arrived = await Promise.all(wanted.map(async (file) => [file, await fetchChecked(file)]));
   if (arrived.some(([, answer]) => answer === null)) return false;
+  // What is put under the release's name is always its own files, checked: an attempt stopped
+  // halfway (by a full storage) leaves nothing wrong there, and nothing kept is deleted.
   const cache = await caches.open(cacheName);
-  try {
-    await Promise.all(arrived.map(([file, answer]) => cache.put(file, answer)));
-  } catch (error) {
-    await caches.delete(cacheName);
-    throw error;
-  }
+  await Promise.all(arrived.map(([file, answer]) => cache.put(file, answer)));
   await caches.delete(arrivedName);
   return true;
 };
@@ -105,7 +112,6 @@ const keepWhole = async (wanted) => {
 // Where none is kept, it takes over keeping nothing, the network answering, and tries again,
 // asking the host only whether each file has changed, at each visit (refill).
 const keepRelease = async () => {
-  await caches.delete(cacheName); // what an interrupted earlier attempt left
   if (await keepWhole([...files.keys()])) return;
   if (self.registration.active) throw new Error('the host gives files that are not the release');
   await tellNotKept();
@@ -144,6 +150,19 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(dropEarlierReleases().then(() => self.clients.claim()));
+});
+
+// At each visit the page asks whether a new release (or the worker that retires the site) is
+// published. The browser's cache first takes this script anew, whole: asked whether its copy has
+// changed, a host that tells files apart by their time alone answers "not modified" when the new
+// script carries the old one's time, and the browser would compare this script with itself.
+self.addEventListener('message', (event) => {
+  if (!event.data || event.data.acpower !== 'check-for-update') return;
+  event.waitUntil(
+    fetch(self.location.href, { cache: 'reload' })
+      .then(() => self.registration.update())
+      .catch(() => {}),
+  );
 });
 
 // The site's own files come from the release kept; the site's address itself is its page.

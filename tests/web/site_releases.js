@@ -1,9 +1,12 @@
 // The releases of the site the site's tests publish, and what they read of the browser's copy:
-//   unpackReleases(SITE_ZIP, SCRATCH) gives { a, b, halfCopied }, folders holding the download
-//     unpacked as its user does (a), a second release of the same version made from it as a
-//     later commit's build would be (b: its page's title changed, its worker made anew for the
-//     files it now has, every file carrying a time a day later), and the second copied to a
-//     host halfway (its worker, the first's other files);
+//   unpackReleases(SITE_ZIP, SCRATCH) gives { a, b, halfCopied, c, workerOnly }, folders
+//     holding the download unpacked as its user does (a), a second release of the same version
+//     made from it as a later commit's build would be (b: its page's title changed, its worker
+//     made anew for the files it now has, every file carrying a time a day later), the second
+//     copied to a host halfway (its worker, the first's other files), a third whose every file
+//     has the second's size and time (c: a letter of the title changed for one of the same
+//     size, as a fix published by a tool that keeps times), and the third with a worker whose
+//     code alone has changed (workerOnly);
 //   keptReleases(page), keptFiles(page, CACHE) and digests(FOLDER) give the names of the caches
 //     the site keeps, each file of one with its SHA-256, and the same of a release's folder.
 'use strict';
@@ -17,6 +20,7 @@ const { TIME_SCALE } = require('./browsers');
 
 const TITLE = 'Расчёт мощности кондиционера';
 const TITLE_B = `${TITLE} (второй выпуск)`;
+const TITLE_C = TITLE_B.replace('Расчёт', 'Расчет');
 const WORKER = 'service-worker.js';
 const DAY = 24 * 60 * 60;
 
@@ -27,6 +31,30 @@ const filesOf = (folder) =>
     .filter((entry) => entry.isFile())
     .map((entry) => entry.name)
     .sort();
+
+// Makes `folder`'s worker anew for its other files, with the worker's code `change`d.
+function makeWorker(folder, version, scratch, change = (code) => code) {
+  const maker = path.join(scratch, 'maker');
+  fs.mkdirSync(path.join(maker, 'tools'), { recursive: true });
+  fs.mkdirSync(path.join(maker, 'web'), { recursive: true });
+  const tools = path.join(__dirname, '../../tools/make_service_worker.js');
+  fs.copyFileSync(tools, path.join(maker, 'tools', 'make_service_worker.js'));
+  const code = fs.readFileSync(path.join(__dirname, '../../web/service_worker.js'), 'utf8');
+  fs.writeFileSync(path.join(maker, 'web', 'service_worker.js'), change(code));
+  execFileSync(process.execPath, [
+    path.join(maker, 'tools', 'make_service_worker.js'),
+    path.join(folder, WORKER),
+    version,
+    ...filesOf(folder)
+      .filter((file) => file !== WORKER)
+      .map((file) => path.join(folder, file)),
+  ]);
+}
+
+// Every file of `folder` given the time `seconds`.
+const setTimes = (folder, seconds) => {
+  for (const file of filesOf(folder)) fs.utimesSync(path.join(folder, file), seconds, seconds);
+};
 
 function unpackReleases(siteZip, scratch) {
   execFileSync(process.env.ACPOWER_UNZIP || 'unzip', [
@@ -44,21 +72,31 @@ function unpackReleases(siteZip, scratch) {
     page,
     fs.readFileSync(page, 'utf8').replace(`<title>${TITLE}</title>`, `<title>${TITLE_B}</title>`),
   );
-  execFileSync(process.execPath, [
-    path.join(__dirname, '../../tools/make_service_worker.js'),
-    path.join(b, WORKER),
-    /acpower-(.+)-site\.zip$/.exec(siteZip)[1], // the same version: a build of a later commit
-    ...filesOf(b)
-      .filter((file) => file !== WORKER)
-      .map((file) => path.join(b, file)),
-  ]);
+  const version = /acpower-(.+)-site\.zip$/.exec(siteZip)[1]; // the same: a later commit's
+  makeWorker(b, version, scratch);
   const later = fs.statSync(path.join(a, WORKER)).mtime.getTime() / 1000 + DAY;
-  for (const file of filesOf(b)) fs.utimesSync(path.join(b, file), later, later);
+  setTimes(b, later);
 
   const halfCopied = path.join(scratch, 'half');
   fs.cpSync(a, halfCopied, { recursive: true, preserveTimestamps: true });
   fs.copyFileSync(path.join(b, WORKER), path.join(halfCopied, WORKER));
-  return { a, b, halfCopied };
+
+  const c = path.join(scratch, 'c');
+  fs.cpSync(b, c, { recursive: true });
+  const pageC = path.join(c, 'index.html');
+  fs.writeFileSync(pageC, fs.readFileSync(pageC, 'utf8').replace(TITLE_B, TITLE_C));
+  makeWorker(c, version, scratch);
+  setTimes(c, later);
+  for (const file of filesOf(c)) {
+    if (fs.statSync(path.join(c, file)).size !== fs.statSync(path.join(b, file)).size) {
+      throw new Error(`the third release's ${file} is not the size of the second's`);
+    }
+  }
+
+  const workerOnly = path.join(scratch, 'worker-only');
+  fs.cpSync(c, workerOnly, { recursive: true, preserveTimestamps: true });
+  makeWorker(workerOnly, version, scratch, (code) => `${code}// A change to the worker alone.\n`);
+  return { a, b, halfCopied, c, workerOnly };
 }
 
 const keptReleases = (page) =>
@@ -89,14 +127,22 @@ async function keptWhole(page, folder) {
   const wanted = digests(folder);
   for (let tries = 0; ; ++tries) {
     const kept = await keptReleases(page);
-    const active = await page.evaluate(async () => {
+    const workers = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
-      return registration && registration.active ? registration.active.state : null;
+      const state = (worker) => (worker ? worker.state : 'none');
+      return registration
+        ? ['installing', 'waiting', 'active'].map((which) => state(registration[which]))
+        : [];
     });
-    if (kept.length === 1 && active === 'activated') {
+    if (kept.length === 1 && workers[2] === 'activated') {
       if (isDeepStrictEqual(await keptFiles(page, kept[0]), wanted)) return kept[0];
     }
-    if (tries > 600 * TIME_SCALE) throw new Error(`the site did not keep ${folder} whole: ${kept}`);
+    if (tries > 600 * TIME_SCALE) {
+      throw new Error(
+        `the site did not keep ${folder} whole: it keeps ${kept}; its workers installing, ` +
+          `waiting, active: ${workers}`,
+      );
+    }
     await new Promise((resume) => setTimeout(resume, 100));
   }
 }
@@ -104,6 +150,7 @@ async function keptWhole(page, folder) {
 module.exports = {
   TITLE,
   TITLE_B,
+  TITLE_C,
   WORKER,
   filesOf,
   unpackReleases,

@@ -28,11 +28,13 @@ const {
 const {
   TITLE,
   TITLE_B,
+  TITLE_C,
   WORKER,
   filesOf,
   unpackReleases,
   keptReleases,
   keptFiles,
+  keptWhole,
   digests,
 } = require('./site_releases');
 
@@ -54,23 +56,39 @@ const TYPES = {
 };
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-site-'));
-const { a: releaseA, b: releaseB, halfCopied } = unpackReleases(siteZip, scratch);
+const {
+  a: releaseA,
+  b: releaseB,
+  halfCopied,
+  c: releaseC,
+  workerOnly,
+} = unpackReleases(siteZip, scratch);
 
 // The web host. It serves `site` at SITE_PATH and the one-file page at ONE_FILE_PATH, with the
-// caching headers of a common static host (an ETag, which a request naming it is answered 304);
-// when not `online` it answers nothing, as a network that is cut. At ALTERED_PATH it serves
-// the first release as a host that alters pages does, with a banner of its own in the page.
-// `downloads` counts the answers given whole to the site's worker, by path.
+// caching headers of a common static host (an ETag, which a request naming it is answered 304),
+// or, `byTime`, with those of a host that tells files apart by their time alone (python's
+// http.server, Apache with FileETag None: Last-Modified, answered 304 to a request whose
+// If-Modified-Since is not older); when not `online` it answers nothing, as a network that is
+// cut; the path `failOnce` names is answered 503 once. At ALTERED_PATH it serves the first
+// release as a host that alters pages does, with a banner of its own in the page.
+// `downloads` counts the answers given whole to the site's worker, by path, and `served` all
+// answers given whole.
 const ALTERED_PATH = '/изменяющий хостинг/acpower/';
 const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
-const host = { site: releaseA, online: true };
+const host = { site: releaseA, online: true, byTime: false, failOnce: null };
 const downloads = new Map();
+const served = new Map();
 const server = http.createServer((request, response) => {
   if (!host.online) return request.socket.destroy();
   const where = decodeURIComponent(new URL(request.url, ORIGIN).pathname);
   const file = fileFor(where);
   if (request.method !== 'GET' || !file) {
     response.writeHead(404).end();
+    return;
+  }
+  if (host.failOnce === where) {
+    host.failOnce = null;
+    response.writeHead(503).end();
     return;
   }
   let bytes = fs.readFileSync(file);
@@ -80,12 +98,23 @@ const server = http.createServer((request, response) => {
   const headers = {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Cache-Control': 'max-age=3600',
-    ETag: `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 20)}"`,
   };
-  if (request.headers['if-none-match'] === headers.ETag) {
-    response.writeHead(304, headers).end();
-    return;
+  if (host.byTime) {
+    const modified = Math.floor(fs.statSync(file).mtimeMs / 1000);
+    headers['Last-Modified'] = new Date(modified * 1000).toUTCString();
+    const since = Date.parse(request.headers['if-modified-since'] || '') / 1000;
+    if (modified <= since) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+  } else {
+    headers.ETag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 20)}"`;
+    if (request.headers['if-none-match'] === headers.ETag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
   }
+  served.set(where, (served.get(where) || 0) + 1);
   // What the site's worker fetches for itself (not what it passes on for the page).
   if ((request.headers.referer || '').endsWith(`/${WORKER}`)) {
     downloads.set(where, (downloads.get(where) || 0) + 1);
@@ -301,6 +330,64 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   await assertQuiet(page);
 });
 
+// A visit once the host names files by their time alone, until the browser's cache holds the
+// release's worker as this host names it.
+async function visitByTime() {
+  host.byTime = true;
+  const worker = SITE_PATH + WORKER;
+  const before = served.get(worker) || 0;
+  await page.goto(SITE_URL);
+  await page.waitFor(() => navigator.serviceWorker.controller !== null);
+  for (let tries = 0; (served.get(worker) || 0) === before; ++tries) {
+    if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the worker was not asked for');
+    await new Promise((resume) => setTimeout(resume, 100));
+  }
+}
+
+test(
+  'a third release with the times and sizes of the second replaces it on the next visit, on a ' +
+    'host that tells files apart by their time alone',
+  LIMIT,
+  async () => {
+    await visitByTime();
+    host.site = releaseC;
+    await page.goto(SITE_URL);
+    await keptWhole(page, releaseC);
+    await runOffline(TITLE_C);
+  },
+);
+
+test(
+  'a worker changed alone, a file failing once while it is fetched, leaves the copy kept whole',
+  LIMIT,
+  async () => {
+    host.byTime = false;
+    const [third] = await keptReleases(page);
+    host.site = workerOnly;
+    host.failOnce = `${SITE_PATH}manifest.webmanifest`;
+    const state = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return new Promise((resolve) => {
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker.addEventListener('statechange', () => {
+            if (worker.state === 'redundant' || worker.state === 'activated') resolve(worker.state);
+          });
+        });
+        registration.update().catch(() => {});
+      });
+    });
+    assert.strictEqual(state, 'redundant');
+    assert.strictEqual(host.failOnce, null, 'the file that fails was not asked for');
+    assert.deepStrictEqual(await keptReleases(page), [third]);
+    assert.deepStrictEqual(await keptFiles(page, third), digests(releaseC));
+    await runOffline(TITLE_C);
+    // At the next visit the changed worker takes over, keeping the same files.
+    await page.goto(SITE_URL);
+    await keptWhole(page, workerOnly);
+  },
+);
+
 test(
   'on a host that puts a banner into the page, the site works online, says it cannot be ' +
     'kept, and is not downloaded again at the next visit',
@@ -327,13 +414,14 @@ test(
     assert.deepStrictEqual(await told(), notKept);
     // The release's files were checked again with the host, which answered that they had not
     // changed: none came whole to the worker a second time. (The visit's own page, at the
-    // folder's address, is what the worker passes on from the host, keeping nothing.)
+    // folder's address, is what the worker passes on from the host, keeping nothing; and the
+    // worker's own script it takes anew at every visit, to find a new release.)
     const again = [...downloads]
       .filter(
         ([where, count]) => where.startsWith(ALTERED_PATH) && count > (before.get(where) || 0),
       )
       .map(([where]) => where.slice(ALTERED_PATH.length))
-      .filter((file) => file !== '');
+      .filter((file) => file !== '' && file !== WORKER);
     assert.deepStrictEqual(again, []);
     await altered.close();
   },
@@ -344,10 +432,16 @@ test(
     'content shown',
   LIMIT,
   async () => {
+    // Published as a maintainer copies files, keeping their times (cp -p), onto a host that
+    // tells files apart by their time alone: the retiring worker is older than the one it
+    // replaces.
+    await visitByTime();
     const retired = path.join(scratch, 'retired');
-    fs.cpSync(releaseB, retired, { recursive: true });
+    fs.cpSync(workerOnly, retired, { recursive: true, preserveTimestamps: true });
     for (const file of ['index.html', WORKER]) {
-      fs.copyFileSync(path.join(releaseA, 'retire', file), path.join(retired, file));
+      fs.cpSync(path.join(releaseA, 'retire', file), path.join(retired, file), {
+        preserveTimestamps: true,
+      });
     }
     host.site = retired;
     // The visit finds the retiring worker, which forgets the site (and, where the browser lets

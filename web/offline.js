@@ -2,23 +2,30 @@
 // worker (service-worker.js, beside the page), which keeps every file of the site and serves
 // them from then on. Where a browser has no service workers, or will not register one (a page
 // served over plain http from another machine), the page works as before, while online. When
-// the worker finds that the host hands out files other than the release's (a host that puts a
-// banner or a script of its own into pages) and no earlier release is kept here, the worker
-// keeps nothing, and the page says so in a line of its own.
+// the worker cannot keep the release and no earlier one is kept here, the page says so, and
+// why, in a line of its own: the host hands out files other than the release's (a host that
+// puts a banner or a script of its own into pages), it does not hand out all of them (a file
+// missing, or the release still being copied), or the browser has no room for them.
 function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
-  const NOT_KEPT =
-    'Без сети калькулятор по этому адресу работать не будет: сервер изменяет его файлы, ' +
-    'и сохранить их на устройстве нельзя.';
+  const NOT_KEPT = 'Без сети калькулятор по этому адресу работать не будет: ';
+  const REASONS = {
+    altered: 'сервер изменяет его файлы, и сохранить их на устройстве нельзя.',
+    missing: 'сервер отдал не все его файлы. Попробуйте открыть его позже.',
+    storage: 'браузеру не хватило места на устройстве, чтобы сохранить его файлы.',
+  };
 
   navigator.serviceWorker.addEventListener('message', (event) => {
-    if (!event.data || event.data.acpower !== 'files-altered') return;
-    if (document.getElementById('not-kept')) return;
-    const line = document.createElement('p');
-    line.id = 'not-kept';
-    line.setAttribute('role', 'status');
-    line.textContent = NOT_KEPT;
-    document.querySelector('header').after(line);
+    if (!event.data || event.data.acpower !== 'not-kept') return;
+    const reason = REASONS[event.data.reason] || REASONS.missing;
+    let line = document.getElementById('not-kept');
+    if (!line) {
+      line = document.createElement('p');
+      line.id = 'not-kept';
+      line.setAttribute('role', 'status');
+      document.querySelector('header').after(line);
+    }
+    line.textContent = NOT_KEPT + reason;
   });
   navigator.serviceWorker.startMessages();
   // Each time the page is opened it has the browser ask the host for the worker's script, past

@@ -88,11 +88,15 @@ const refusedHeaders = (given) => {
 };
 
 // Tells the site's pages, controlled or not, that this address keeps nothing for use without a
-// network, because the host hands out files other than the release's.
-const tellNotKept = async () => {
+// network, and why: the host hands out files other than the release's ('altered'), does not
+// hand out all of them ('missing'), or the browser has no room to keep them ('storage').
+const tellNotKept = async (reason) => {
   const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-  for (const page of pages) page.postMessage({ acpower: 'files-altered' });
+  for (const page of pages) page.postMessage({ acpower: 'not-kept', reason });
 };
+
+// Why an attempt to keep the release failed, as the pages are told.
+const reasonOf = (error) => (error && error.name === 'QuotaExceededError' ? 'storage' : 'missing');
 
 // Fetches the files and keeps them as the release, all of them or none; false when some are not
 // the release's.
@@ -100,7 +104,7 @@ const keepWhole = async (wanted) => {
   const arrived = await Promise.all(wanted.map(async (file) => [file, await fetchChecked(file)]));
   if (arrived.some(([, answer]) => answer === null)) return false;
   // What is put under the release's name is always its own files, checked: an attempt stopped
-  // halfway (by a full storage) leaves nothing wrong there, and nothing kept is deleted.
+  // halfway (by a full storage) leaves nothing wrong there.
   const cache = await caches.open(cacheName);
   await Promise.all(arrived.map(([file, answer]) => cache.put(file, answer)));
   await caches.delete(arrivedName);
@@ -111,10 +115,23 @@ const keepWhole = async (wanted) => {
 // that alters them) does not take over from an earlier release kept here, which stays whole.
 // Where none is kept, it takes over keeping nothing, the network answering, and tries again,
 // asking the host only whether each file has changed, at each visit (refill).
+// Where none is kept, a release that cannot be kept for another reason (a file the host does
+// not give, no room) is not taken either, and the pages are told why.
 const keepRelease = async () => {
-  if (await keepWhole([...files.keys()])) return;
+  let whole;
+  try {
+    whole = await keepWhole([...files.keys()]);
+  } catch (error) {
+    // What was put of the release goes, not to hold room the browser lacks. No other worker
+    // serves from this name: it digests this worker's own code, and a browser never installs
+    // again the worker it runs.
+    await caches.delete(cacheName);
+    if (!self.registration.active) await tellNotKept(reasonOf(error));
+    throw error;
+  }
+  if (whole) return;
   if (self.registration.active) throw new Error('the host gives files that are not the release');
-  await tellNotKept();
+  await tellNotKept('altered');
 };
 
 // Once a release takes over, the earlier ones go, and what had arrived of them.
@@ -135,7 +152,15 @@ const refill = () => {
     for (const file of files.keys()) {
       if (!(await caches.match(new URL(file, scope), { cacheName }))) missing.push(file);
     }
-    if (missing.length > 0 && !(await keepWhole(missing))) await tellNotKept();
+    if (missing.length === 0) return;
+    let whole;
+    try {
+      whole = await keepWhole(missing);
+    } catch (error) {
+      await tellNotKept(reasonOf(error));
+      throw error;
+    }
+    if (!whole) await tellNotKept('altered');
   })().finally(() => {
     refilling = null;
   });

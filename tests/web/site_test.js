@@ -47,6 +47,8 @@ const ONE_FILE_PATH = '/download/acpower-web.html';
 let ORIGIN;
 let SITE_URL;
 let ALTERED_URL;
+let MISSING_URL;
+let CRAMPED_URL;
 let ONE_FILE_URL;
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -70,10 +72,15 @@ const {
 // http.server, Apache with FileETag None: Last-Modified, answered 304 to a request whose
 // If-Modified-Since is not older); when not `online` it answers nothing, as a network that is
 // cut; the path `failOnce` names is answered 503 once. At ALTERED_PATH it serves the first
-// release as a host that alters pages does, with a banner of its own in the page.
+// release as a host that alters pages does, with a banner of its own in the page; at
+// MISSING_PATH the first release but one of its files; at CRAMPED_PATH the first release, for a
+// browser with little room.
 // `downloads` counts the answers given whole to the site's worker, by path, and `served` all
 // answers given whole.
 const ALTERED_PATH = '/изменяющий хостинг/acpower/';
+const MISSING_PATH = '/без значка/acpower/';
+const MISSING_FILE = 'icon-512.png';
+const CRAMPED_PATH = '/мало места/acpower/';
 const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
 const host = { site: releaseA, online: true, byTime: false, failOnce: null };
 const downloads = new Map();
@@ -125,11 +132,14 @@ const server = http.createServer((request, response) => {
 
 function fileFor(where) {
   if (where === ONE_FILE_PATH) return oneFilePage;
-  const [prefix, folder] = where.startsWith(ALTERED_PATH)
-    ? [ALTERED_PATH, releaseA]
-    : [SITE_PATH, host.site];
+  const [prefix, folder] = [
+    [ALTERED_PATH, releaseA],
+    [MISSING_PATH, releaseA],
+    [CRAMPED_PATH, releaseA],
+  ].find(([other]) => where.startsWith(other)) || [SITE_PATH, host.site];
   if (!where.startsWith(prefix)) return null;
   const name = where.slice(prefix.length) || 'index.html';
+  if (prefix === MISSING_PATH && name === MISSING_FILE) return null;
   return filesOf(folder).includes(name) ? path.join(folder, name) : null;
 }
 
@@ -141,6 +151,8 @@ before(async () => {
   ORIGIN = `http://localhost:${server.address().port}`;
   SITE_URL = new URL(SITE_PATH, ORIGIN).href;
   ALTERED_URL = new URL(ALTERED_PATH, ORIGIN).href;
+  MISSING_URL = new URL(MISSING_PATH, ORIGIN).href;
+  CRAMPED_URL = new URL(CRAMPED_PATH, ORIGIN).href;
   ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
   browser = await openBrowser(engine, nodeModules, chromium ? { netLog } : {});
 });
@@ -458,8 +470,52 @@ test(
   },
 );
 
+// The line a page shows when its site cannot be kept on the device, and what it keeps then.
+async function notKeptLine(opened, url) {
+  await waitForLine(opened);
+  await opened.waitFor(() => document.getElementById('not-kept') !== null);
+  return opened.evaluate(async (prefix) => {
+    const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
+    return { line: document.getElementById('not-kept').textContent, kept };
+  }, `acpower ${url} `);
+}
+
+test(
+  'a release with a file missing on the host works online and says why it is not kept',
+  LIMIT,
+  async () => {
+    const missing = await browser.newPage(MISSING_URL, 1280, 800);
+    assert.deepStrictEqual(await notKeptLine(missing, MISSING_URL), {
+      line:
+        'Без сети калькулятор по этому адресу работать не будет: сервер отдал не все его файлы. ' +
+        'Попробуйте открыть его позже.',
+      kept: [],
+    });
+    await missing.close();
+  },
+);
+
 // What the page itself does, and what the browser logs: Chromium's alone.
 if (chromium) {
+  test(
+    'with too little room in the browser, the site works online and says why it is not kept',
+    LIMIT,
+    async () => {
+      // 300 kB for the whole host, which the sites kept already fill.
+      const cramped = await browser.newPage(CRAMPED_URL, 1280, 800, async (opening) => {
+        const cdp = await opening.createCDPSession();
+        await cdp.send('Storage.overrideQuotaForOrigin', { origin: ORIGIN, quotaSize: 300 * 1024 });
+      });
+      assert.deepStrictEqual(await notKeptLine(cramped, CRAMPED_URL), {
+        line:
+          'Без сети калькулятор по этому адресу работать не будет: браузеру не хватило места на ' +
+          'устройстве, чтобы сохранить его файлы.',
+        kept: [],
+      });
+      await cramped.close();
+    },
+  );
+
   test('the one-file download, served by a host too, registers no worker', LIMIT, async () => {
     // Every worker the page registers is recorded, until its handlers of the load event have run.
     const download = await browser.newPage(ONE_FILE_URL, 1280, 800, (opening) =>
@@ -495,8 +551,12 @@ if (chromium) {
     const own = new Set([
       SITE_URL,
       ALTERED_URL,
+      MISSING_URL,
+      CRAMPED_URL,
       ONE_FILE_URL,
-      ...filesOf(releaseA).flatMap((file) => [SITE_URL + file, ALTERED_URL + file]),
+      ...filesOf(releaseA).flatMap((file) =>
+        [SITE_URL, ALTERED_URL, MISSING_URL, CRAMPED_URL].map((url) => url + file),
+      ),
     ]);
     // Everything asked of the host: the site's files, each with GET. The tests' own visits are
     // among them.

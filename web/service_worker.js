@@ -25,10 +25,16 @@ const scope = new URL(self.registration.scope);
 const cachePrefix = `acpower ${scope.href} `;
 const cacheName = cachePrefix + SITE.release;
 // What has arrived of the release, before it is all there: each file as the host gave it, the
-// release's bytes, or, for other bytes, only the host's name for them and REFUSED.
+// release's bytes, or, for other bytes, only the host's name for them and REFUSED, with the
+// time they were refused. A refusal is trusted for a day: a host may stop altering a file and
+// still name it as before, and then a day later the file is fetched whole again.
 const arrivedPrefix = `acpower-arrived ${scope.href} `;
 const arrivedName = arrivedPrefix + SITE.release;
 const REFUSED = 'Acpower-Refused';
+const REFUSAL_TRUSTED_MS = 24 * 60 * 60 * 1000;
+const trusted = (arrived) =>
+  !arrived.headers.has(REFUSED) ||
+  Date.now() - Date.parse(arrived.headers.get(REFUSED)) < REFUSAL_TRUSTED_MS;
 const files = new Map(Object.entries(SITE.files));
 
 const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
@@ -50,7 +56,7 @@ const whetherChanged = (named) => {
 const fetchChecked = async (file) => {
   const url = new URL(file, scope);
   const arrived = await caches.match(url, { cacheName: arrivedName });
-  const asked = arrived ? whetherChanged(arrived.headers) : null;
+  const asked = arrived && trusted(arrived) ? whetherChanged(arrived.headers) : null;
   let answer = await fetch(
     url,
     asked ? { cache: 'no-store', headers: asked } : { cache: 'no-cache' },
@@ -80,7 +86,7 @@ const fetchChecked = async (file) => {
 
 // What is remembered of bytes that are not the release's: the host's name for them.
 const refusedHeaders = (given) => {
-  const named = new Headers({ [REFUSED]: 'yes' });
+  const named = new Headers({ [REFUSED]: new Date().toUTCString() });
   for (const name of ['ETag', 'Last-Modified']) {
     if (given.has(name)) named.set(name, given.get(name));
   }

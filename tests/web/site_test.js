@@ -72,7 +72,8 @@ const {
 // http.server, Apache with FileETag None: Last-Modified, answered 304 to a request whose
 // If-Modified-Since is not older); when not `online` it answers nothing, as a network that is
 // cut; the path `failOnce` names is answered 503 once. At ALTERED_PATH it serves the first
-// release as a host that alters pages does, with a banner of its own in the page; at
+// release as a host that alters pages does, with a banner of its own in the page (while
+// `altering`), naming each file by the file published; at
 // MISSING_PATH the first release but one of its files; at CRAMPED_PATH the first release, for a
 // browser with little room.
 // `downloads` counts the answers given whole to the site's worker, by path, and `served` all
@@ -82,7 +83,7 @@ const MISSING_PATH = '/без значка/acpower/';
 const MISSING_FILE = 'icon-512.png';
 const CRAMPED_PATH = '/мало места/acpower/';
 const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
-const host = { site: releaseA, online: true, byTime: false, failOnce: null };
+const host = { site: releaseA, online: true, byTime: false, failOnce: null, altering: true };
 const downloads = new Map();
 const served = new Map();
 const server = http.createServer((request, response) => {
@@ -98,8 +99,9 @@ const server = http.createServer((request, response) => {
     response.writeHead(503).end();
     return;
   }
-  let bytes = fs.readFileSync(file);
-  if (where.startsWith(ALTERED_PATH) && file.endsWith('.html')) {
+  const published = fs.readFileSync(file);
+  let bytes = published;
+  if (where.startsWith(ALTERED_PATH) && host.altering && file.endsWith('.html')) {
     bytes = Buffer.from(bytes.toString().replace('<body>', `<body>${BANNER}`));
   }
   const headers = {
@@ -115,7 +117,9 @@ const server = http.createServer((request, response) => {
       return;
     }
   } else {
-    headers.ETag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 20)}"`;
+    // Named by the file published: a host that alters pages as it serves them names them so.
+    const digest = crypto.createHash('sha256').update(published).digest('hex');
+    headers.ETag = `"${digest.slice(0, 20)}"`;
     if (request.headers['if-none-match'] === headers.ETag) {
       response.writeHead(304, headers).end();
       return;
@@ -440,6 +444,43 @@ test(
 );
 
 test(
+  'a host that stops altering the page: a day after the refusal, the site is kept',
+  LIMIT,
+  async () => {
+    host.altering = false;
+    const altered = await browser.newPage(ALTERED_URL, 1280, 800);
+    await waitForLine(altered);
+    // The host names the page as it did while it altered it. Its refusals, remembered a day ago:
+    await altered.evaluate(async (url) => {
+      const dayAgo = new Date(Date.now() - 25 * 60 * 60 * 1000).toUTCString();
+      for (const name of await caches.keys()) {
+        if (!name.startsWith(`acpower-arrived ${url} `)) continue;
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          const headers = new Headers((await cache.match(request)).headers);
+          if (!headers.has('Acpower-Refused')) continue;
+          headers.set('Acpower-Refused', dayAgo);
+          await cache.put(request, new Response(null, { headers }));
+        }
+      }
+    }, ALTERED_URL);
+    await altered.goto(ALTERED_URL);
+    await waitForLine(altered);
+    await altered.waitFor(async (url) => {
+      const names = (await caches.keys()).filter((name) => name.startsWith(`acpower ${url} `));
+      if (names.length !== 1) return false;
+      return (await (await caches.open(names[0])).keys()).length === 6;
+    }, ALTERED_URL);
+    const [name] = await altered.evaluate(
+      async (url) => (await caches.keys()).filter((cache) => cache.startsWith(`acpower ${url} `)),
+      ALTERED_URL,
+    );
+    assert.deepStrictEqual(await keptFiles(altered, name), digests(releaseA));
+    await altered.close();
+  },
+);
+
+test(
   "a site its maintainer retires is forgotten at the next visit online, and the host's new " +
     'content shown',
   LIMIT,
@@ -459,10 +500,10 @@ test(
     // The visit finds the retiring worker, which forgets the site (and, where the browser lets
     // it, opens the page again from the host).
     await page.goto(SITE_URL);
-    await page.waitFor(async () => {
-      const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
+    await page.waitFor(async (site) => {
+      const kept = (await caches.keys()).filter((name) => name.startsWith(`acpower ${site} `));
       return kept.length === 0 && (await navigator.serviceWorker.getRegistration()) === undefined;
-    });
+    }, SITE_URL);
     // The retiring worker may still be opening the page again itself, after it has unregistered:
     // the page's title is waited for across that navigation, not read in the middle of it.
     await page.goto(SITE_URL);

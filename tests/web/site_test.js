@@ -308,12 +308,10 @@ test(
   },
 );
 
-test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
-  const [first] = await keptReleases(page);
-  host.site = halfCopied;
-  // The check the browser makes when the site is opened, made here at once: the new worker
-  // finds a file that is not the one it names, and is dropped.
-  const state = await page.evaluate(async () => {
+// The check the browser makes when the site is opened, made here at once: how the new worker
+// it finds ends, 'redundant' or 'activated'.
+const updateOnce = () =>
+  page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return new Promise((resolve) => {
       registration.addEventListener('updatefound', () => {
@@ -325,6 +323,13 @@ test('a second release copied halfway is not taken: the first stays whole', LIMI
       registration.update().catch(() => {});
     });
   });
+
+test('a second release copied halfway is not taken: the first stays whole', LIMIT, async () => {
+  const [first] = await keptReleases(page);
+  host.site = halfCopied;
+  // The check the browser makes when the site is opened, made here at once: the new worker
+  // finds a file that is not the one it names, and is dropped.
+  const state = await updateOnce();
   assert.strictEqual(state, 'redundant');
   assert.deepStrictEqual(await keptReleases(page), [first]);
   assert.deepStrictEqual(await keptFiles(page, first), digests(releaseA));
@@ -381,18 +386,7 @@ test(
     const [third] = await keptReleases(page);
     host.site = workerOnly;
     host.failOnce = `${SITE_PATH}manifest.webmanifest`;
-    const state = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return new Promise((resolve) => {
-        registration.addEventListener('updatefound', () => {
-          const worker = registration.installing;
-          worker.addEventListener('statechange', () => {
-            if (worker.state === 'redundant' || worker.state === 'activated') resolve(worker.state);
-          });
-        });
-        registration.update().catch(() => {});
-      });
-    });
+    const state = await updateOnce();
     assert.strictEqual(state, 'redundant');
     assert.strictEqual(host.failOnce, null, 'the file that fails was not asked for');
     assert.deepStrictEqual(await keptReleases(page), [third]);

@@ -149,14 +149,27 @@ const dropEarlierReleases = async () => {
   await Promise.all(names.filter(earlier).map((name) => caches.delete(name)));
 };
 
+// Whether a later release keeps the site now: its worker, taking over, has deleted this one's
+// files, and this worker only answers the last requests of the pages it still controls.
+const replaced = async () =>
+  (await caches.keys()).some((name) => name.startsWith(cachePrefix) && name !== cacheName);
+
+// What the release kept for `file`, if anything. The release's cache is asked for only when it
+// is there: WebKit makes an empty cache of a name it is asked to match in, which would stand
+// beside a later release's for good.
+const keptAnswer = async (file) =>
+  (await caches.has(cacheName)) ? caches.match(new URL(file, scope), { cacheName }) : undefined;
+
 // Keeps the release whole again, when some of its files are missing from what was kept (a
-// cache someone cleared) or none were kept yet.
+// cache someone cleared) or none were kept yet; never once a later release keeps the site, whose
+// files this one's would then stand beside for good.
 let refilling = null;
 const refill = () => {
   refilling ??= (async () => {
+    if (await replaced()) return;
     const missing = [];
     for (const file of files.keys()) {
-      if (!(await caches.match(new URL(file, scope), { cacheName }))) missing.push(file);
+      if (!(await keptAnswer(file))) missing.push(file);
     }
     if (missing.length === 0) return;
     let whole;
@@ -206,7 +219,7 @@ self.addEventListener('fetch', (event) => {
   const file = url.pathname.slice(scope.pathname.length) || 'index.html';
   if (!files.has(file)) return;
   event.respondWith(
-    caches.match(new URL(file, scope), { cacheName }).then((kept) => {
+    keptAnswer(file).then((kept) => {
       if (kept) return kept;
       event.waitUntil(refill().catch(() => {}));
       return fetch(event.request);

@@ -99,8 +99,19 @@ function unpackReleases(siteZip, scratch) {
   return { a, b, halfCopied, c, workerOnly };
 }
 
+// The releases the site keeps: its caches that hold files. WebKit makes an empty cache of a name
+// a worker asks to match in, and a replaced worker answering a page's last requests can so leave
+// an empty one of its release's name beside the new release's, which keeps nothing; the next
+// release to take over deletes it.
 const keptReleases = (page) =>
-  page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('acpower ')));
+  page.evaluate(async () => {
+    const kept = [];
+    for (const name of await caches.keys()) {
+      if (!name.startsWith('acpower ')) continue;
+      if ((await (await caches.open(name)).keys()).length > 0) kept.push(name);
+    }
+    return kept;
+  });
 
 const keptFiles = (page, cacheName) =>
   page.evaluate(async (name) => {

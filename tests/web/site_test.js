@@ -404,18 +404,9 @@ test(
   LIMIT,
   async () => {
     const altered = await browser.newPage(ALTERED_URL, 1280, 800);
-    const told = async () => {
-      await waitForLine(altered);
-      await altered.waitFor(() => document.getElementById('not-kept') !== null);
-      return altered.evaluate(async (prefix) => {
-        const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
-        return { line: document.getElementById('not-kept').textContent, kept };
-      }, `acpower ${ALTERED_URL} `);
-    };
+    const told = () => notKeptLine(altered, ALTERED_URL);
     const notKept = {
-      line:
-        'Без сети калькулятор по этому адресу работать не будет: сервер изменяет его файлы, ' +
-        'и сохранить их на устройстве нельзя.',
+      line: `${NOT_KEPT}сервер изменяет его файлы, и сохранить их на устройстве нельзя.`,
       kept: [],
     };
     assert.deepStrictEqual(await told(), notKept);
@@ -506,6 +497,7 @@ test(
 );
 
 // The line a page shows when its site cannot be kept on the device, and what it keeps then.
+const NOT_KEPT = 'Без сети калькулятор по этому адресу работать не будет: ';
 async function notKeptLine(opened, url) {
   await waitForLine(opened);
   await opened.waitFor(() => document.getElementById('not-kept') !== null);
@@ -521,9 +513,7 @@ test(
   async () => {
     const missing = await browser.newPage(MISSING_URL, 1280, 800);
     assert.deepStrictEqual(await notKeptLine(missing, MISSING_URL), {
-      line:
-        'Без сети калькулятор по этому адресу работать не будет: сервер отдал не все его файлы. ' +
-        'Попробуйте открыть его позже.',
+      line: `${NOT_KEPT}сервер отдал не все его файлы. Попробуйте открыть его позже.`,
       kept: [],
     });
     await missing.close();
@@ -542,9 +532,7 @@ if (chromium) {
         await cdp.send('Storage.overrideQuotaForOrigin', { origin: ORIGIN, quotaSize: 300 * 1024 });
       });
       assert.deepStrictEqual(await notKeptLine(cramped, CRAMPED_URL), {
-        line:
-          'Без сети калькулятор по этому адресу работать не будет: браузеру не хватило места на ' +
-          'устройстве, чтобы сохранить его файлы.',
+        line: `${NOT_KEPT}браузеру не хватило места на устройстве, чтобы сохранить его файлы.`,
         kept: [],
       });
       await cramped.close();

@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Packs a download ZIP: the given files side by side, in that order (with --in, in a folder
-# NAME, which unpacks as that folder; with --base, each at its place under the folder BASE),
-# with the source's time (source_date.sh) and no owner or other extra fields, so the same
-# commit gives the same bytes.
-#   make_zip.sh [--in NAME] [--base BASE] SOURCE_DIR ZIP FILE...
+# Packs a download ZIP: the given files side by side, in that order (with --base, each at its
+# place under the folder BASE, so that the ZIP unpacks as BASE's folders), with the source's
+# time (source_date.sh) and no owner or other extra fields, so the same commit gives the same
+# bytes.
+#   make_zip.sh [--base BASE] SOURCE_DIR ZIP FILE...
 . "$(dirname "$0")/../lib.sh"
 
-inside=
 base=
-if [[ ${1-} == --in ]]; then
-  inside=$2
-  shift 2
-fi
 if [[ ${1-} == --base ]]; then
   base=${2%/}
   shift 2
@@ -23,7 +18,6 @@ files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT
 
 shift 2
-mkdir -p "$files/${inside:-.}"
 names=()
 for file in "$@"; do
   name=$(basename "$file")
@@ -31,9 +25,9 @@ for file in "$@"; do
     [[ $file == "$base"/* ]] || { say "$file is not under $base"; exit 2; }
     name=${file#"$base"/}
   fi
-  mkdir -p "$(dirname "$files/${inside:-.}/$name")"
-  cp "$file" "$files/${inside:-.}/$name"
-  names+=("${inside:+$inside/}$name")
+  mkdir -p "$(dirname "$files/$name")"
+  cp "$file" "$files/$name"
+  names+=("$name")
 done
 chmod 0644 "${names[@]/#/$files/}"
 touch --date="@$epoch" "${names[@]/#/$files/}"

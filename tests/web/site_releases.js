@@ -96,7 +96,7 @@ function unpackReleases(siteZip, scratch) {
   const workerOnly = path.join(scratch, 'worker-only');
   fs.cpSync(c, workerOnly, { recursive: true, preserveTimestamps: true });
   makeWorker(workerOnly, version, scratch, (code) => `${code}// A change to the worker alone.\n`);
-  return { a, b, halfCopied, c, workerOnly };
+  return { a, retire: path.join(scratch, 'a', 'acpower-retire'), b, halfCopied, c, workerOnly };
 }
 
 // The releases the site keeps: its caches that hold files. WebKit makes an empty cache of a name

@@ -60,6 +60,7 @@ const TYPES = {
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-site-'));
 const {
   a: releaseA,
+  retire: retireFolder,
   b: releaseB,
   halfCopied,
   c: releaseC,
@@ -185,13 +186,15 @@ async function runOffline(title, offline = async () => {}) {
   await cutNetwork(false);
 }
 
-test('the download unpacks as one folder, acpower/, holding the site', () => {
-  assert.deepStrictEqual(fs.readdirSync(path.join(scratch, 'a')), ['acpower']);
-  assert.deepStrictEqual(fs.readdirSync(path.join(releaseA, 'retire')).sort(), [
-    'index.html',
-    WORKER,
+// The site's folder is published whole: the page that takes the calculator off its address is
+// kept beside it, never at an address of the live site.
+test('the download unpacks as the site, acpower/, and acpower-retire/ beside it', () => {
+  assert.deepStrictEqual(fs.readdirSync(path.join(scratch, 'a')).sort(), [
+    'acpower',
+    'acpower-retire',
   ]);
-  assert.deepStrictEqual(filesOf(releaseA), [
+  assert.deepStrictEqual(fs.readdirSync(retireFolder).sort(), ['index.html', WORKER]);
+  assert.deepStrictEqual(fs.readdirSync(releaseA).sort(), [
     'apple-touch-icon.png',
     'icon-192.png',
     'icon-512.png',
@@ -477,7 +480,7 @@ test(
     const retired = path.join(scratch, 'retired');
     fs.cpSync(workerOnly, retired, { recursive: true, preserveTimestamps: true });
     for (const file of ['index.html', WORKER]) {
-      fs.cpSync(path.join(releaseA, 'retire', file), path.join(retired, file), {
+      fs.cpSync(path.join(retireFolder, file), path.join(retired, file), {
         preserveTimestamps: true,
       });
     }

@@ -2,10 +2,11 @@
 // worker (service-worker.js, beside the page), which keeps every file of the site and serves
 // them from then on. Where a browser has no service workers, or will not register one (a page
 // served over plain http from another machine), the page works as before, while online. When
-// the worker cannot keep the release and no earlier one is kept here, the page says so, and
-// why, in a line of its own: the host hands out files other than the release's (a host that
-// puts a banner or a script of its own into pages), it does not hand out all of them (a file
-// missing, or the release still being copied), or the browser has no room for them.
+// the worker cannot keep the release and no earlier one is kept here (or one is, but the new
+// release has not been keepable for a day), the page says so, and why, in a line of its own:
+// the host hands out files other than the release's (a host that puts a banner or a script of
+// its own into pages), it does not hand out all of them (a file missing, or the release still
+// being copied), or the browser has no room for them.
 function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
   const NOT_KEPT = 'Без сети калькулятор по этому адресу работать не будет: ';
@@ -34,8 +35,8 @@ function keepOffline() {
   // not), nor leaves its cache out of it. The worker is asked to check too: it first takes its
   // script anew, whole, into the browser's cache (which the page's policy does not let the page
   // do), for a host that tells files apart by their time alone answers "not modified" when a new
-  // script carries the old one's time (a rollback, or retire/, published with its files' times
-  // kept), and the browser would compare the old script with itself.
+  // script carries the old one's time (a rollback, or acpower-retire/, published with its files'
+  // times kept), and the browser would compare the old script with itself.
   window.addEventListener('load', () => {
     navigator.serviceWorker
       .register('service-worker.js', { updateViaCache: 'none' })

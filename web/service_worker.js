@@ -4,7 +4,10 @@
 // worker, which the browser finds when the page is next opened online. It fetches the new
 // release whole and takes over only when every file has arrived as the release made it; then
 // the previous release's files are deleted. So the two releases' files are never mixed, and a
-// release copied to the host halfway is not taken until it is all there.
+// release copied to the host halfway is not taken until it is all there; one that still cannot
+// be kept a day after the device first tried (a host that has begun to alter pages, a file left
+// out when publishing) takes over keeping nothing, so that the device shows, online, what the
+// host publishes.
 //
 // What a host may do is no reason to fail: a file that comes by a redirect (a host that sends
 // index.html to the folder's address) is kept as a plain answer; a file missing from what was
@@ -31,10 +34,12 @@ const cacheName = cachePrefix + SITE.release;
 const arrivedPrefix = `acpower-arrived ${scope.href} `;
 const arrivedName = arrivedPrefix + SITE.release;
 const REFUSED = 'Acpower-Refused';
-const REFUSAL_TRUSTED_MS = 24 * 60 * 60 * 1000;
+const DAY_MS = 24 * 60 * 60 * 1000;
 const trusted = (arrived) =>
-  !arrived.headers.has(REFUSED) ||
-  Date.now() - Date.parse(arrived.headers.get(REFUSED)) < REFUSAL_TRUSTED_MS;
+  !arrived.headers.has(REFUSED) || Date.now() - Date.parse(arrived.headers.get(REFUSED)) < DAY_MS;
+// Also there, once the release has failed to take over from an earlier one: when it first did.
+const FAILING_SINCE = new URL('?acpower-failing-since', scope);
+const SINCE = 'Acpower-Since';
 const files = new Map(Object.entries(SITE.files));
 
 const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
@@ -117,27 +122,50 @@ const keepWhole = async (wanted) => {
   return true;
 };
 
-// A release whose files are not all the host's yet (copied halfway) or never will be (a host
-// that alters them) does not take over from an earlier release kept here, which stays whole.
-// Where none is kept, it takes over keeping nothing, the network answering, and tries again,
-// asking the host only whether each file has changed, at each visit (refill).
-// Where none is kept, a release that cannot be kept for another reason (a file the host does
-// not give, no room) is not taken either, and the pages are told why.
-const keepRelease = async () => {
-  let whole;
+// Whether the release has failed to take over from an earlier one for a day: false the first
+// time, which is remembered (and forgotten once the release is kept whole).
+const failingForADay = async () => {
   try {
-    whole = await keepWhole([...files.keys()]);
+    const arrived = await caches.open(arrivedName);
+    const since = await arrived.match(FAILING_SINCE);
+    if (since) return Date.now() - Date.parse(since.headers.get(SINCE)) >= DAY_MS;
+    await arrived.put(
+      FAILING_SINCE,
+      new Response(null, { headers: { [SINCE]: new Date().toUTCString() } }),
+    );
+  } catch {
+    // Nowhere to remember it (no room): the earlier release stays.
+  }
+  return false;
+};
+
+// A release whose files are not all the host's yet (copied halfway) does not take over from an
+// earlier release kept here, which stays whole, for a day. A release that still cannot be kept
+// then never will be (a host that alters its files, a file left out, too little room): it takes
+// over keeping nothing, as where none is kept, and the pages are told why.
+// Where none is kept, a release whose files the host alters takes over keeping nothing, the
+// network answering, and tries again, asking the host only whether each file has changed, at
+// each visit (refill). A release that cannot be kept for another reason (a file the host does
+// not give, no room) is not taken, and the pages are told why.
+const keepRelease = async () => {
+  let failure = null;
+  let reason = 'altered';
+  try {
+    if (await keepWhole([...files.keys()])) return;
   } catch (error) {
     // What was put of the release goes, not to hold room the browser lacks. No other worker
     // serves from this name: it digests this worker's own code, and a browser never installs
     // again the worker it runs.
     await caches.delete(cacheName);
-    if (!self.registration.active) await tellNotKept(reasonOf(error));
-    throw error;
+    failure = error;
+    reason = reasonOf(error);
   }
-  if (whole) return;
-  if (self.registration.active) throw new Error('the host gives files that are not the release');
-  await tellNotKept('altered');
+  const earlier = self.registration.active !== null;
+  if (earlier && !(await failingForADay())) {
+    throw failure ?? new Error('the host gives files that are not the release');
+  }
+  await tellNotKept(reason);
+  if (failure && !earlier) throw failure;
 };
 
 // Once a release takes over, the earlier ones go, and what had arrived of them.
@@ -200,13 +228,18 @@ self.addEventListener('activate', (event) => {
 // published. The browser's cache first takes this script anew, whole: asked whether its copy has
 // changed, a host that tells files apart by their time alone answers "not modified" when the new
 // script carries the old one's time, and the browser would compare this script with itself.
+// A release not kept whole is tried again then too, once any attempt the visit's own requests
+// began has ended: what the pages are told of it reaches this page, open by now (the attempt
+// made for the request of the page itself may have told the pages before it was open).
 self.addEventListener('message', (event) => {
   if (!event.data || event.data.acpower !== 'check-for-update') return;
-  event.waitUntil(
-    fetch(self.location.href, { cache: 'reload' })
-      .then(() => self.registration.update())
-      .catch(() => {}),
+  const update = fetch(self.location.href, { cache: 'reload' }).then(() =>
+    self.registration.update(),
   );
+  const keep = Promise.resolve(refilling)
+    .catch(() => {})
+    .then(refill);
+  event.waitUntil(Promise.allSettled([update, keep]));
 });
 
 // The site's own files come from the release kept; the site's address itself is its page.

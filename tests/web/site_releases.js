@@ -1,14 +1,16 @@
 // The releases of the site the site's tests publish, and what they read of the browser's copy:
-//   unpackReleases(SITE_ZIP, SCRATCH) gives { a, b, halfCopied, c, workerOnly }, folders
-//     holding the download unpacked as its user does (a), a second release of the same version
-//     made from it as a later commit's build would be (b: its page's title changed, its worker
-//     made anew for the files it now has, every file carrying a time a day later), the second
-//     copied to a host halfway (its worker, the first's other files), a third whose every file
-//     has the second's size and time (c: a letter of the title changed for one of the same
-//     size, as a fix published by a tool that keeps times), and the third with a worker whose
-//     code alone has changed (workerOnly);
-//   keptReleases(page), keptFiles(page, CACHE) and digests(FOLDER) give the names of the caches
-//     the site keeps, each file of one with its SHA-256, and the same of a release's folder.
+//   unpackReleases(SITE_ZIP, SCRATCH) gives { a, retire, b, halfCopied, c, workerOnly }, folders
+//     holding the download unpacked as its user does (a, and retire, the files kept beside it
+//     that take the site off its address), a second release of the same version made from it as
+//     a later commit's build would be (b: its page's title changed, its worker made anew for the
+//     files it now has, every file carrying a time a day later), the second copied to a host
+//     halfway (its worker, the first's other files), a third whose every file has the second's
+//     size and time (c: a letter of the title changed for one of the same size, as a fix
+//     published by a tool that keeps times), and the third with a worker whose code alone has
+//     changed (workerOnly);
+//   keptReleases(page[, URL]), keptFiles(page, CACHE) and digests(FOLDER) give the names of the
+//     caches the site keeps (at URL alone, if given), each file of one with its SHA-256, and the
+//     same of a release's folder.
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -103,15 +105,15 @@ function unpackReleases(siteZip, scratch) {
 // a worker asks to match in, and a replaced worker answering a page's last requests can so leave
 // an empty one of its release's name beside the new release's, which keeps nothing; the next
 // release to take over deletes it.
-const keptReleases = (page) =>
-  page.evaluate(async () => {
+const keptReleases = (page, url = '') =>
+  page.evaluate(async (prefix) => {
     const kept = [];
     for (const name of await caches.keys()) {
-      if (!name.startsWith('acpower ')) continue;
+      if (!name.startsWith(prefix)) continue;
       if ((await (await caches.open(name)).keys()).length > 0) kept.push(name);
     }
     return kept;
-  });
+  }, `acpower ${url}`);
 
 const keptFiles = (page, cacheName) =>
   page.evaluate(async (name) => {

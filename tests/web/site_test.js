@@ -49,6 +49,7 @@ let SITE_URL;
 let ALTERED_URL;
 let MISSING_URL;
 let CRAMPED_URL;
+let LEFT_OUT_URL;
 let ONE_FILE_URL;
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -72,19 +73,28 @@ const {
 // or, `byTime`, with those of a host that tells files apart by their time alone (python's
 // http.server, Apache with FileETag None: Last-Modified, answered 304 to a request whose
 // If-Modified-Since is not older); when not `online` it answers nothing, as a network that is
-// cut; the path `failOnce` names is answered 503 once. At ALTERED_PATH it serves the first
-// release as a host that alters pages does, with a banner of its own in the page (while
-// `altering`), naming each file by the file published; at
-// MISSING_PATH the first release but one of its files; at CRAMPED_PATH the first release, for a
-// browser with little room.
+// cut; the path `failOnce` names is answered 503 once. At ALTERED_PATH it serves `alteredSite`
+// as a host that alters pages does, with a banner of its own in the page (while `altering`),
+// naming each file by the file published; at MISSING_PATH the first release but one of its
+// files; at CRAMPED_PATH the first release, for a browser with little room; at LEFT_OUT_PATH
+// `leftOutSite`, one of its files left out unless it is the first release.
 // `downloads` counts the answers given whole to the site's worker, by path, and `served` all
 // answers given whole.
 const ALTERED_PATH = '/изменяющий хостинг/acpower/';
 const MISSING_PATH = '/без значка/acpower/';
 const MISSING_FILE = 'icon-512.png';
 const CRAMPED_PATH = '/мало места/acpower/';
+const LEFT_OUT_PATH = '/выложен не весь/acpower/';
 const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
-const host = { site: releaseA, online: true, byTime: false, failOnce: null, altering: true };
+const host = {
+  site: releaseA,
+  alteredSite: releaseA,
+  leftOutSite: releaseA,
+  online: true,
+  byTime: false,
+  failOnce: null,
+  altering: true,
+};
 const downloads = new Map();
 const served = new Map();
 const server = http.createServer((request, response) => {
@@ -138,13 +148,15 @@ const server = http.createServer((request, response) => {
 function fileFor(where) {
   if (where === ONE_FILE_PATH) return oneFilePage;
   const [prefix, folder] = [
-    [ALTERED_PATH, releaseA],
+    [ALTERED_PATH, host.alteredSite],
     [MISSING_PATH, releaseA],
     [CRAMPED_PATH, releaseA],
+    [LEFT_OUT_PATH, host.leftOutSite],
   ].find(([other]) => where.startsWith(other)) || [SITE_PATH, host.site];
   if (!where.startsWith(prefix)) return null;
   const name = where.slice(prefix.length) || 'index.html';
   if (prefix === MISSING_PATH && name === MISSING_FILE) return null;
+  if (prefix === LEFT_OUT_PATH && folder !== releaseA && name === MISSING_FILE) return null;
   return filesOf(folder).includes(name) ? path.join(folder, name) : null;
 }
 
@@ -158,6 +170,7 @@ before(async () => {
   ALTERED_URL = new URL(ALTERED_PATH, ORIGIN).href;
   MISSING_URL = new URL(MISSING_PATH, ORIGIN).href;
   CRAMPED_URL = new URL(CRAMPED_PATH, ORIGIN).href;
+  LEFT_OUT_URL = new URL(LEFT_OUT_PATH, ORIGIN).href;
   ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
   browser = await openBrowser(engine, nodeModules, chromium ? { netLog } : {});
 });
@@ -431,6 +444,30 @@ test(
   },
 );
 
+// The times the site's worker at `url` remembered under `header` (what it refused, when a release
+// first failed to take over), moved a day and an hour back. Returns how many there were.
+const rememberedADayAgo = (opened, url, header) =>
+  opened.evaluate(
+    async (prefix, named) => {
+      const dayAgo = new Date(Date.now() - 25 * 60 * 60 * 1000).toUTCString();
+      let moved = 0;
+      for (const name of await caches.keys()) {
+        if (!name.startsWith(prefix)) continue;
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          const headers = new Headers((await cache.match(request)).headers);
+          if (!headers.has(named)) continue;
+          headers.set(named, dayAgo);
+          await cache.put(request, new Response(null, { headers }));
+          ++moved;
+        }
+      }
+      return moved;
+    },
+    `acpower-arrived ${url} `,
+    header,
+  );
+
 test(
   'a host that stops altering the page: a day after the refusal, the site is kept',
   LIMIT,
@@ -439,19 +476,7 @@ test(
     const altered = await browser.newPage(ALTERED_URL, 1280, 800);
     await waitForLine(altered);
     // The host names the page as it did while it altered it. Its refusals, remembered a day ago:
-    await altered.evaluate(async (url) => {
-      const dayAgo = new Date(Date.now() - 25 * 60 * 60 * 1000).toUTCString();
-      for (const name of await caches.keys()) {
-        if (!name.startsWith(`acpower-arrived ${url} `)) continue;
-        const cache = await caches.open(name);
-        for (const request of await cache.keys()) {
-          const headers = new Headers((await cache.match(request)).headers);
-          if (!headers.has('Acpower-Refused')) continue;
-          headers.set('Acpower-Refused', dayAgo);
-          await cache.put(request, new Response(null, { headers }));
-        }
-      }
-    }, ALTERED_URL);
+    await rememberedADayAgo(altered, ALTERED_URL, 'Acpower-Refused');
     await altered.goto(ALTERED_URL);
     await waitForLine(altered);
     await altered.waitFor(async (url) => {
@@ -465,6 +490,78 @@ test(
     );
     assert.deepStrictEqual(await keptFiles(altered, name), digests(releaseA));
     await altered.close();
+  },
+);
+
+// A returning visit to the site at `url`, which keeps a release of `earlierFolder`, after the
+// host has published a new one that can never be kept, which the page is to say with `line`.
+// At first the new release may still be being copied to the host and is not taken; a day after
+// it was first tried, it takes over keeping nothing, and the host's page shows, said not kept.
+async function neverKeptADayLater(url, earlierFolder, line) {
+  const opened = await browser.newPage(url, 1280, 800);
+  await waitForLine(opened);
+  await opened.waitFor(async (site) => {
+    for (const name of await caches.keys()) {
+      if (!name.startsWith(`acpower-arrived ${site} `)) continue;
+      if (await caches.match(`${site}?acpower-failing-since`, { cacheName: name })) return true;
+    }
+    return false;
+  }, url);
+  assert.strictEqual(await opened.evaluate(() => document.title), TITLE);
+  assert.strictEqual(await opened.evaluate(() => document.getElementById('not-kept')), null);
+  const [earlier] = await keptReleases(opened, url);
+  assert.deepStrictEqual(await keptFiles(opened, earlier), digests(earlierFolder));
+
+  assert.strictEqual(await rememberedADayAgo(opened, url, 'Acpower-Since'), 1);
+  await opened.goto(url);
+  assert.strictEqual((await notKeptLine(opened, url)).line, line);
+  for (let tries = 0; (await keptReleases(opened, url)).length > 0; ++tries) {
+    if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the earlier release stays');
+    await new Promise((resume) => setTimeout(resume, 100));
+  }
+  // Opened again from the home screen (the manifest's start), the host's page shows. (The
+  // folder's address itself the browser's own cache may still answer, for as long as the host
+  // lets it: from the visit, an hour ago in this test's time, that first kept the site.)
+  await opened.goto(`${url}index.html`);
+  assert.strictEqual((await notKeptLine(opened, url)).line, line);
+  assert.strictEqual(await opened.evaluate(() => document.title), TITLE_B);
+  assert.deepStrictEqual(await keptReleases(opened, url), []);
+  await opened.close();
+}
+
+test(
+  'a new release the host alters, where an earlier one is kept: a day after it was first ' +
+    'found, shown online and said not to be kept',
+  LIMIT,
+  async () => {
+    host.alteredSite = releaseB;
+    host.altering = true;
+    await neverKeptADayLater(
+      ALTERED_URL,
+      releaseA,
+      `${NOT_KEPT}сервер изменяет его файлы, и сохранить их на устройстве нельзя.`,
+    );
+  },
+);
+
+test(
+  'a new release with a file left out, where an earlier one is kept: a day after it was first ' +
+    'found, shown online and said not to be kept',
+  LIMIT,
+  async () => {
+    const first = await browser.newPage(LEFT_OUT_URL, 1280, 800);
+    await waitForLine(first);
+    for (let tries = 0; (await keptReleases(first, LEFT_OUT_URL)).length === 0; ++tries) {
+      if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the first release is not kept');
+      await new Promise((resume) => setTimeout(resume, 100));
+    }
+    await first.close();
+    host.leftOutSite = releaseB;
+    await neverKeptADayLater(
+      LEFT_OUT_URL,
+      releaseA,
+      `${NOT_KEPT}сервер отдал не все его файлы. Попробуйте открыть его позже.`,
+    );
   },
 );
 
@@ -579,9 +676,10 @@ if (chromium) {
       ALTERED_URL,
       MISSING_URL,
       CRAMPED_URL,
+      LEFT_OUT_URL,
       ONE_FILE_URL,
       ...filesOf(releaseA).flatMap((file) =>
-        [SITE_URL, ALTERED_URL, MISSING_URL, CRAMPED_URL].map((url) => url + file),
+        [SITE_URL, ALTERED_URL, MISSING_URL, CRAMPED_URL, LEFT_OUT_URL].map((url) => url + file),
       ),
     ]);
     // Everything asked of the host: the site's files, each with GET. The tests' own visits are

@@ -1,13 +1,16 @@
 // The site on a real web server of Debian's (web_servers.js), in Chromium, in each of the ways
 // a host is set up: as it comes, index.html redirected to its folder's address (301, 308), and
-// validators made from a file's time and size. For each, the site is published under a path
-// with a blank and Cyrillic letters in it, and:
+// validators made from a file's time and size, or from its time alone. For each, the site is
+// published under a path with a blank and Cyrillic letters in it, every file keeping its time
+// as unzip, cp -p and rsync -t keep it, and:
 //   - the first visit keeps it whole;
 //   - opened again with the server stopped and the browser offline, at the folder's address
 //     and at index.html, it gives the first prompt, and the typical session its screen exactly;
 //   - a second release of the same version (a later commit's build) copied over it reaches
-//     the next visit;
-//   - with the site's cache deleted, one visit online makes it whole again.
+//     the next visit, and so does a third whose files have the second's times and sizes, and
+//     then the first again (a rollback: files older than those they replace);
+//   - with the site's cache deleted, one visit online makes it whole again;
+//   - the files that retire it, published in its place, make the next visit forget it.
 //   node site_hosts_test.js SERVER SITE_ZIP NODE_MODULES TRANSCRIPTS
 'use strict';
 
@@ -18,8 +21,16 @@ const os = require('node:os');
 const path = require('node:path');
 const openBrowser = require('./browsers');
 const { LIMIT, assertQuiet, waitForLine, typeTypicalSession } = require('./page_session');
-const { TITLE, TITLE_B, unpackReleases, keptWhole } = require('./site_releases');
-const { SETUPS, startServer, freePort } = require('./web_servers');
+const {
+  TITLE,
+  TITLE_B,
+  TITLE_C,
+  WORKER,
+  filesOf,
+  unpackReleases,
+  keptWhole,
+} = require('./site_releases');
+const { setupsOf, startServer, freePort } = require('./web_servers');
 
 const [server, siteZip, nodeModules, transcripts] = process.argv.slice(2);
 const SITE_PATH = '/мои расчёты/acpower/';
@@ -42,9 +53,9 @@ after(async () => {
 const publish = (release, site) =>
   fs.cpSync(release, site, { recursive: true, preserveTimestamps: true });
 
-for (const setup of SETUPS) {
+for (const setup of setupsOf(server)) {
   test(
-    `${server}, ${setup}: kept, run offline, replaced, and made whole again`,
+    `${server}, ${setup}: kept, run offline, replaced, rolled back, made whole again, retired`,
     LIMIT,
     async () => {
       const root = path.join(scratch, setup, 'www');
@@ -75,19 +86,40 @@ for (const setup of SETUPS) {
         await page.puppeteer.setOfflineMode(false);
         await host.start();
 
-        publish(releases.b, site);
-        await page.goto(siteUrl);
-        await keptWhole(page, releases.b);
-        await page.goto(siteUrl);
-        assert.strictEqual(await page.evaluate(() => document.title), TITLE_B);
+        for (const [release, title] of [
+          [releases.b, TITLE_B],
+          [releases.c, TITLE_C],
+          [releases.a, TITLE],
+        ]) {
+          publish(release, site);
+          await page.goto(siteUrl);
+          await keptWhole(page, release);
+          await page.goto(siteUrl);
+          assert.strictEqual(await page.evaluate(() => document.title), title);
+        }
 
         await page.evaluate(async () => {
           for (const name of await caches.keys()) await caches.delete(name);
         });
         await page.goto(siteUrl);
         await waitForLine(page);
-        await keptWhole(page, releases.b);
+        await keptWhole(page, releases.a);
         await assertQuiet(page);
+
+        for (const file of filesOf(site)) {
+          if (file !== 'index.html' && file !== WORKER) fs.rmSync(path.join(site, file));
+        }
+        publish(releases.retire, site);
+        await page.goto(siteUrl);
+        await page.waitFor(
+          async () =>
+            (await caches.keys()).length === 0 &&
+            (await navigator.serviceWorker.getRegistration()) === undefined,
+        );
+        // The retiring worker may still be opening the page again itself: the title is waited
+        // for across that navigation.
+        await page.goto(siteUrl);
+        await page.waitFor(() => document.title.endsWith('калькулятор переехал'));
       } finally {
         await page.close();
         await host.stop();

@@ -9,7 +9,10 @@
 //   301, 308     index.html redirected to its folder's address, with that status (as Cloudflare
 //                Pages and Netlify's "pretty URLs" do);
 //   validators   validators made from a file's time and size alone (the ETag of nginx, Apache
-//                and Caddy as they come; lighttpd's without the inode; python's Last-Modified).
+//                and Caddy as they come; lighttpd's without the inode; python's Last-Modified);
+//   by-time      Last-Modified alone, no ETag (Apache's FileETag None, nginx's etag off,
+//                lighttpd's etags disabled, Caddy's ETag header taken out); python's as it
+//                comes, and so not set up again (setupsOf).
 //
 // The programs are those of Debian's packages, or those ACPOWER_SERVER_nginx, _apache2,
 // _lighttpd, _caddy and _python3 name.
@@ -22,7 +25,9 @@ const fs = require('node:fs');
 const net = require('node:net');
 
 const SERVERS = ['nginx', 'apache', 'lighttpd', 'caddy', 'python'];
-const SETUPS = ['default', '301', '308', 'validators'];
+const SETUPS = ['default', '301', '308', 'validators', 'by-time'];
+const setupsOf = (server) =>
+  server === 'python' ? SETUPS.filter((setup) => setup !== 'by-time') : SETUPS;
 
 const program = (name) => process.env[`ACPOWER_SERVER_${name}`] || name;
 const redirectStatus = (setup) => (setup === '301' || setup === '308' ? Number(setup) : 0);
@@ -41,7 +46,8 @@ const CONFIGURE = {
         'server_name _;' +
           (redirectStatus(setup)
             ? `\n\tif ($request_uri ~ "^(.*/)index\\.html$") { return ${redirectStatus(setup)} $1; }`
-            : ''),
+            : '') +
+          (setup === 'by-time' ? '\n\tetag off;' : ''),
       );
     const config = debian
       .replace(/^user .*$/m, '')
@@ -80,7 +86,7 @@ const CONFIGURE = {
       'DirectoryIndex index.html',
       `DocumentRoot "${folder}"`,
       `<Directory "${folder}">\nRequire all granted\nAllowOverride None\n</Directory>`,
-      setup === 'validators' ? 'FileETag MTime Size' : '',
+      { validators: 'FileETag MTime Size', 'by-time': 'FileETag None' }[setup] || '',
       redirect,
     ].join('\n');
     fs.writeFileSync(`${scratch}/apache.conf`, config);
@@ -102,7 +108,10 @@ const CONFIGURE = {
           ? `\nurl.redirect = ( "^(.*/)index\\.html$" => "$1" )\n` +
               `url.redirect-code = ${redirectStatus(setup)}\n`
           : '',
-        setup === 'validators' ? '\netag.use-inode = "disable"\n' : '',
+        {
+          validators: '\netag.use-inode = "disable"\n',
+          'by-time': '\nstatic-file.etags = "disable"\n',
+        }[setup] || '',
       );
     fs.writeFileSync(`${scratch}/lighttpd.conf`, config);
     return [program('lighttpd'), ['-D', '-f', `${scratch}/lighttpd.conf`]];
@@ -117,7 +126,9 @@ const CONFIGURE = {
         /file_server/,
         (redirectStatus(setup)
           ? `@index path_regexp index ^(.*/)index\\.html$\n\tredir @index {re.index.1} ${redirectStatus(setup)}\n\t`
-          : '') + 'file_server',
+          : '') +
+          (setup === 'by-time' ? 'header -ETag\n\t' : '') +
+          'file_server',
       );
     fs.writeFileSync(
       `${scratch}/Caddyfile`,
@@ -213,4 +224,4 @@ function freePort() {
   });
 }
 
-module.exports = { SERVERS, SETUPS, startServer, freePort };
+module.exports = { SERVERS, setupsOf, startServer, freePort };

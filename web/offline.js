@@ -29,21 +29,20 @@ function keepOffline() {
     line.textContent = NOT_KEPT + reason;
   });
   navigator.serviceWorker.startMessages();
-  // Each time the page is opened it has the browser ask the host for the worker's script, past
-  // its own cache, so a new release (or the worker that retires the site) is found on the first
-  // visit after it is published: not every browser checks at a visit by itself (WebKit does
-  // not), nor leaves its cache out of it. The worker is asked to check too: it first takes its
-  // script anew, whole, into the browser's cache (which the page's policy does not let the page
-  // do), for a host that tells files apart by their time alone answers "not modified" when a new
-  // script carries the old one's time (a rollback, or acpower-retire/, published with its files'
-  // times kept), and the browser would compare the old script with itself.
+  // Each time the page is opened it has the site's worker look for a new release (or the worker
+  // that retires the site), so that it is found on the first visit after it is published: not
+  // every browser checks at a visit by itself (WebKit does not), nor leaves its cache out of it.
+  // The worker first takes its script anew, whole, into the browser's cache (which the page's
+  // policy does not let the page do), and only then has the browser check: a host that tells
+  // files apart by their time (and size) answers "not modified" when a new script carries the old
+  // one's (a rollback, or acpower-retire/, published with its files' times kept), and the browser
+  // would compare the old script with itself. The page does not check too: a check asked for
+  // while another runs is that same check, which may have begun before the script was taken anew.
   window.addEventListener('load', () => {
     navigator.serviceWorker
       .register('service-worker.js', { updateViaCache: 'none' })
       .then((registration) => {
-        if (!registration.active) return undefined;
-        registration.active.postMessage({ acpower: 'check-for-update' });
-        return registration.update();
+        if (registration.active) registration.active.postMessage({ acpower: 'check-for-update' });
       })
       .catch(() => {});
   });

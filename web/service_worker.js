@@ -226,16 +226,18 @@ self.addEventListener('activate', (event) => {
 
 // At each visit the page asks whether a new release (or the worker that retires the site) is
 // published. The browser's cache first takes this script anew, whole: asked whether its copy has
-// changed, a host that tells files apart by their time alone answers "not modified" when the new
-// script carries the old one's time, and the browser would compare this script with itself.
+// changed, a host that tells files apart by their time (and size) answers "not modified" when the
+// new script carries the old one's, and the browser would compare this script with itself.
 // A release not kept whole is tried again then too, once any attempt the visit's own requests
 // began has ended: what the pages are told of it reaches this page, open by now (the attempt
 // made for the request of the page itself may have told the pages before it was open).
 self.addEventListener('message', (event) => {
   if (!event.data || event.data.acpower !== 'check-for-update') return;
-  const update = fetch(self.location.href, { cache: 'reload' }).then(() =>
-    self.registration.update(),
-  );
+  // The script is read to its end first: the browser's cache holds it whole only then.
+  const update = fetch(self.location.href, { cache: 'reload' })
+    .then((answer) => answer.arrayBuffer())
+    .catch(() => {})
+    .then(() => self.registration.update());
   const keep = Promise.resolve(refilling)
     .catch(() => {})
     .then(refill);

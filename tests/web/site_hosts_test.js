@@ -49,9 +49,14 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// Publishes a release's files in `site`, keeping their times, as unzip or rsync -t does.
-const publish = (release, site) =>
+// Publishes a release's files in `site`, keeping their times, as unzip or rsync -t does, and
+// lets a second pass before the next visit: lighttpd keeps what it read of a file's size for a
+// second while its time is unchanged, and in that second answers with the earlier file's length
+// (the browser then takes the worker's script as broken, and finds the release a visit later).
+async function publish(release, site) {
   fs.cpSync(release, site, { recursive: true, preserveTimestamps: true });
+  await new Promise((resume) => setTimeout(resume, 1500));
+}
 
 for (const setup of setupsOf(server)) {
   test(
@@ -61,7 +66,7 @@ for (const setup of setupsOf(server)) {
       const root = path.join(scratch, setup, 'www');
       const site = path.join(root, SITE_PATH);
       fs.mkdirSync(site, { recursive: true, mode: 0o755 });
-      publish(releases.a, site);
+      await publish(releases.a, site);
       const port = await freePort();
       const host = await startServer(server, {
         folder: root,
@@ -91,7 +96,7 @@ for (const setup of setupsOf(server)) {
           [releases.c, TITLE_C],
           [releases.a, TITLE],
         ]) {
-          publish(release, site);
+          await publish(release, site);
           await page.goto(siteUrl);
           await keptWhole(page, release);
           await page.goto(siteUrl);
@@ -109,7 +114,7 @@ for (const setup of setupsOf(server)) {
         for (const file of filesOf(site)) {
           if (file !== 'index.html' && file !== WORKER) fs.rmSync(path.join(site, file));
         }
-        publish(releases.retire, site);
+        await publish(releases.retire, site);
         await page.goto(siteUrl);
         await page.waitFor(
           async () =>

@@ -1,6 +1,7 @@
 # The npm packages that web/package-lock.json pins, installed into the build folder (npm/) by
-# `npm ci` whenever the lock file changes: xterm.js and its fit addon for the web page and, as
-# development tools, the browsers' driver (puppeteer-core), ESLint and Prettier. Gives
+# `npm ci` whenever the lock file changes: xterm.js and its fit addon for the web page, esbuild,
+# which bundles the page's script, and, as development tools, the browsers' driver
+# (puppeteer-core), the accessibility checker (axe-core), ESLint and Prettier. Gives
 # ACPOWER_NODE and ACPOWER_NPM, and sets in the caller's scope npm_modules (the node_modules
 # folder) and npm_installed (the file the install writes, for a command to depend on).
 #   acpower_npm_packages([WITHOUT_TOOLS])

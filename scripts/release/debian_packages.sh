@@ -5,7 +5,7 @@
 # unit tests run by dh_auto_test; another is cross-built (profiles cross,nocheck). Each
 # package is then checked as a distribution checks it: lintian on the .changes (source and
 # binaries) reports no error and no warning, and hardening-check finds every protection the
-# packaged program can have on Debian 12 (see doc/DEVELOPING.md: Releasing).
+# packaged program can have on Debian 12 (see doc/RELEASING.md: The Debian package).
 # dpkg-buildpackage writes beside the source folder, so the source is copied into
 # build/debian/ first, and the work tree is left as it is.
 #   debian_packages.sh ARCHITECTURE...

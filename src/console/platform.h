@@ -1,7 +1,8 @@
 // The console of the running process: its standard input, output and error, and the name of
-// the code set in which its user reads text. Implemented once for POSIX systems and once for
-// Windows; both only move bytes and name the code set, and every decision about text or numbers is
-// made in the portable code that uses them.
+// the code set in which its user reads text. Implemented for POSIX systems (platform_posix.cpp),
+// for Windows (platform_windows.cpp) and for the browser and node (platform_web.cpp, on
+// emscripten's runtime); each only moves bytes and names the code set, and every decision about
+// text or numbers is made in the portable code that uses them.
 #ifndef ACPOWER_CONSOLE_PLATFORM_H_
 #define ACPOWER_CONSOLE_PLATFORM_H_
 

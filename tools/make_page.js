@@ -11,8 +11,10 @@
 // the copyrights and licence of all it holds. That is acpower.html, the page opened from disk.
 // With --site it is the site's index.html, which also registers the site's service worker and
 // names the site's manifest and icons, and whose policy lets the page have just those of its
-// own address.
-//   make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES VERSION
+// own address. With --depfile, it also writes DEPFILE, which names every file the page was
+// made from (the page's modules as esbuild found them, following their imports), for the build
+// to make the page again when one of them changes.
+//   make_page.js [--site] [--depfile DEPFILE] OUTPUT MODULE.js MODULE.wasm NODE_MODULES VERSION
 // The same inputs give the same bytes, wherever the source tree is.
 'use strict';
 
@@ -20,17 +22,26 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 
+const USAGE =
+  'usage: make_page.js [--site] [--depfile DEPFILE] OUTPUT MODULE.js MODULE.wasm NODE_MODULES ' +
+  'VERSION\n';
 const options = process.argv.slice(2);
 const site = options[0] === '--site';
-const [output, moduleJs, moduleWasm, nodeModules, version] = options.slice(site ? 1 : 0);
-if (!version || !/^[\w.~+-]+$/.test(version)) {
-  process.stderr.write(
-    'usage: make_page.js [--site] OUTPUT MODULE.js MODULE.wasm NODE_MODULES VERSION\n',
-  );
+if (site) options.shift();
+const depfile = options[0] === '--depfile' ? options.splice(0, 2)[1] : null;
+const [output, moduleJs, moduleWasm, nodeModules, version] = options;
+if (options.length !== 5 || !/^[\w.~+-]+$/.test(version)) {
+  process.stderr.write(USAGE);
   process.exit(2);
 }
 const web = path.join(__dirname, '..', 'web');
-const read = (file) => fs.readFileSync(file, 'utf8');
+// Every file read, for the depfile.
+const madeFrom = new Set([__filename]);
+const readBytes = (file) => {
+  madeFrom.add(path.resolve(file));
+  return fs.readFileSync(file);
+};
+const read = (file) => readBytes(file).toString('utf8');
 
 // A script of several files. Source-map comments would name files the page does not have.
 function scriptOf(pieces) {
@@ -52,11 +63,13 @@ const bundle = require(path.join(path.resolve(nodeModules), 'esbuild')).buildSyn
   format: 'iife',
   charset: 'utf8',
   write: false,
+  metafile: true,
   logLevel: 'error',
 });
+for (const input of Object.keys(bundle.metafile.inputs)) madeFrom.add(path.resolve(web, input));
 const script = scriptOf([
   read(moduleJs),
-  `var ACPOWER_WASM = "${fs.readFileSync(moduleWasm).toString('base64')}";`,
+  `var ACPOWER_WASM = "${readBytes(moduleWasm).toString('base64')}";`,
   bundle.outputFiles[0].text,
 ]);
 const TERMINAL_PART = 32 * 1024;
@@ -126,19 +139,44 @@ const siteHead = `<meta name="theme-color" content="${attribute(manifest.theme_c
 <link rel="apple-touch-icon" href="apple-touch-icon.png">
 <meta name="apple-mobile-web-app-title" content="${attribute(manifest.short_name)}">
 `;
-const page = read(path.join(web, 'page.html'))
-  .replace('@NOTICE@', () => notice)
-  .replace('@POLICY@', () => policy)
-  .replace('@VERSION@', () => version)
-  .replace('@SITE_HEAD@\n', () => (site ? siteHead : ''))
-  .replace('@XTERM_CSS@', () => read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim())
-  .replace('@TERMINAL_SCRIPT@\n', () => {
-    let parts = '';
-    for (let at = 0; at < terminalScript.length; at += TERMINAL_PART) {
-      const part = terminalScript.slice(at, at + TERMINAL_PART);
-      parts += `<script type="text/plain" class="terminal-script">${part}</script>\n`;
+// The page's template with each of its placeholders, @NAME@, replaced by its value. Each value
+// replaces exactly one placeholder, and every placeholder is replaced, or no page is made. A
+// placeholder that stands alone on its line takes the line with it.
+function filled(template, values) {
+  const names = (template.match(/@[A-Z_]+@/g) || []).map((named) => named.slice(1, -1));
+  for (const name of new Set([...names, ...Object.keys(values)])) {
+    const times = names.filter((named) => named === name).length;
+    if (times !== 1 || !(name in values)) {
+      process.stderr.write(
+        `make_page.js: page.html names @${name}@ ${times} times, and the page ` +
+          `${name in values ? 'has' : 'has no'} value for it; each value is put in once\n`,
+      );
+      process.exit(1);
     }
-    return parts;
-  })
-  .replace('@SCRIPT@', () => script);
+  }
+  return template.replace(/^@([A-Z_]+)@\n|@([A-Z_]+)@/gm, (_, line, inline) =>
+    line ? values[line] : values[inline],
+  );
+}
+
+let terminalParts = '';
+for (let at = 0; at < terminalScript.length; at += TERMINAL_PART) {
+  const part = terminalScript.slice(at, at + TERMINAL_PART);
+  terminalParts += `<script type="text/plain" class="terminal-script">${part}</script>\n`;
+}
+const page = filled(read(path.join(web, 'page.html')), {
+  NOTICE: `${notice}\n`,
+  POLICY: policy,
+  VERSION: version,
+  SITE_HEAD: site ? siteHead : '',
+  XTERM_CSS: `${read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim()}\n`,
+  TERMINAL_SCRIPT: terminalParts,
+  SCRIPT: script,
+});
 fs.writeFileSync(output, page);
+if (depfile) {
+  // Make's rule syntax, as ninja reads it: a blank, '#' or '$' in a path is escaped.
+  const escaped = (file) => file.replace(/[ #]/g, '\\$&').replace(/\$/g, '$$$$');
+  const inputs = [...madeFrom].sort().map(escaped);
+  fs.writeFileSync(depfile, `${escaped(path.resolve(output))}: ${inputs.join(' \\\n  ')}\n`);
+}

@@ -29,8 +29,8 @@ for (const file of siteFiles.sort(byName)) {
 }
 const template = fs.readFileSync(path.join(__dirname, '..', 'web', 'service_worker.js'), 'utf8');
 const placeholder = "const SITE = { release: 'unmade', files: {} };";
-if (!template.includes(placeholder)) {
-  process.stderr.write('make_service_worker.js: service_worker.js has no SITE to fill in\n');
+if (template.split(placeholder).length !== 2) {
+  process.stderr.write('make_service_worker.js: service_worker.js has not one SITE to fill in\n');
   process.exit(1);
 }
 const digest = sha256(JSON.stringify(files)).update(template).digest('hex').slice(0, 16);

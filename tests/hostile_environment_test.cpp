@@ -16,9 +16,12 @@ namespace {
 
 using testing::ProgramRun;
 using testing::run_program;
-using testing::TYPICAL_INPUT;
-using testing::TYPICAL_OUTPUT;
-const std::string EMPTY_INPUT_OUTPUT = testing::session_output("empty_input");
+using testing::typical_input;
+using testing::typical_output;
+const std::string& empty_input_output() {
+  static const std::string output = testing::session_output("empty_input");
+  return output;
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -36,10 +39,10 @@ std::string contents(const std::string& path) {
 
 TEST(HostileEnvironment, AReaderThatLeavesEarlyEndsNeitherTheRunNorItsSuccess) {
   // A reader that leaves after 100 bytes, like `acpower < session | head -c 100`.
-  const auto closed_early = run_program({.input = TYPICAL_INPUT, .output_limit = 100});
+  const auto closed_early = run_program({.input = typical_input(), .output_limit = 100});
   EXPECT_EQ(0, closed_early.signal);
   EXPECT_EQ(0, closed_early.exit_status);
-  EXPECT_EQ(TYPICAL_OUTPUT.substr(0, 100), closed_early.output);
+  EXPECT_EQ(typical_output().substr(0, 100), closed_early.output);
 }
 
 TEST(HostileEnvironment, OutputThatCannotBeWrittenIsAFailureSaidOnTheStandardError) {
@@ -54,10 +57,10 @@ TEST(HostileEnvironment, OutputThatCannotBeWrittenIsAFailureSaidOnTheStandardErr
                                       ignore_signal + R"(ulimit -f 4 && exec "$@" > "$0")", result};
   for (std::string& word : testing::program_command()) over_limit.push_back(std::move(word));
   const ProgramRun runs[] = {
-      {.input = TYPICAL_INPUT,
+      {.input = typical_input(),
        .errors_path = errors,
        .output_kind = ProgramRun::Output::full_device},
-      {.input = TYPICAL_INPUT, .errors_path = errors, .command = over_limit},
+      {.input = typical_input(), .errors_path = errors, .command = over_limit},
   };
   for (const ProgramRun& run : runs) {
     const auto failed = run_program(run);
@@ -67,8 +70,8 @@ TEST(HostileEnvironment, OutputThatCannotBeWrittenIsAFailureSaidOnTheStandardErr
   }
   // The file holds what was written before the limit: the result's beginning, not all of it.
   const std::string written = contents(result);
-  EXPECT_LT(written.size(), TYPICAL_OUTPUT.size());
-  EXPECT_EQ(TYPICAL_OUTPUT.substr(0, written.size()), written);
+  EXPECT_LT(written.size(), typical_output().size());
+  EXPECT_EQ(typical_output().substr(0, written.size()), written);
   std::remove(errors.c_str());
   std::remove(result.c_str());
 }
@@ -76,18 +79,18 @@ TEST(HostileEnvironment, OutputThatCannotBeWrittenIsAFailureSaidOnTheStandardErr
 TEST(HostileEnvironment, NonBlockingInputAndOutputLoseNothing) {
   // Input that is empty at first and arrives a few bytes at a time; output into a small buffer
   // that a late, slow reader empties, so writes wait and take only part of what is offered.
-  const auto result = run_program({.input = TYPICAL_INPUT,
+  const auto result = run_program({.input = typical_input(),
                                    .input_kind = ProgramRun::Input::slow_socket,
                                    .output_kind = ProgramRun::Output::slow_socket});
   EXPECT_EQ(0, result.exit_status);
-  EXPECT_EQ(TYPICAL_OUTPUT, result.output);
+  EXPECT_EQ(typical_output(), result.output);
 }
 
 TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
   for (const auto kind : {ProgramRun::Input::closed, ProgramRun::Input::directory}) {
     const auto result = run_program({.input_kind = kind});
     EXPECT_EQ(0, result.exit_status);
-    EXPECT_EQ(EMPTY_INPUT_OUTPUT, result.output);
+    EXPECT_EQ(empty_input_output(), result.output);
   }
 }
 
@@ -97,7 +100,7 @@ TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError)
     GTEST_SKIP() << "an emulated program takes no allocator of this machine's";
   }
   const std::string errors = ::testing::TempDir() + "acpower_no_memory_errors";
-  const auto result = run_program({.input = TYPICAL_INPUT,
+  const auto result = run_program({.input = typical_input(),
                                    .environment = {"LD_PRELOAD=" ACPOWER_FAILING_ALLOCATOR},
                                    .errors_path = errors});
   EXPECT_EQ(0, result.signal);
@@ -119,15 +122,15 @@ TEST(HostileEnvironment, OddBytesInTheInputAreTakenAsTyped) {
   };
   const Case cases[] = {
       // Carriage returns are blank space: Windows line ends change nothing.
-      {replaced(TYPICAL_INPUT, "\n", "\r\n"), TYPICAL_OUTPUT},
+      {replaced(typical_input(), "\n", "\r\n"), typical_output()},
       // A NUL byte or a byte that is not UTF-8 is an answer no question takes...
-      {replaced(TYPICAL_INPUT, "198\nn\n", "198\n" + std::string(1, '\0') + "\n"),
-       replaced(TYPICAL_OUTPUT, unshaded_line, "")},
-      {replaced(TYPICAL_INPUT, "198\nn\n", "198\n\xFF\n"),
-       replaced(TYPICAL_OUTPUT, unshaded_line, "")},
+      {replaced(typical_input(), "198\nn\n", "198\n" + std::string(1, '\0') + "\n"),
+       replaced(typical_output(), unshaded_line, "")},
+      {replaced(typical_input(), "198\nn\n", "198\n\xFF\n"),
+       replaced(typical_output(), unshaded_line, "")},
       // ...and no number: the input fails there, and the rest is written without waiting.
-      {std::string(1, '\0') + TYPICAL_INPUT, EMPTY_INPUT_OUTPUT},
-      {"\xD0\xB4\xFF\xFE" + TYPICAL_INPUT, EMPTY_INPUT_OUTPUT},
+      {std::string(1, '\0') + typical_input(), empty_input_output()},
+      {"\xD0\xB4\xFF\xFE" + typical_input(), empty_input_output()},
   };
   for (const Case& c : cases) {
     const auto result = run_program({.input = c.input});
@@ -146,15 +149,15 @@ TEST(HostileEnvironment, AFloodOfBlankLinesCostsNoMemory) {
     for (int megabyte = 0; megabyte < 100; ++megabyte) {
       ASSERT_EQ(lines.size(), std::fwrite(lines.data(), 1, lines.size(), file));
     }
-    ASSERT_EQ(TYPICAL_INPUT.size(),
-              std::fwrite(TYPICAL_INPUT.data(), 1, TYPICAL_INPUT.size(), file));
+    ASSERT_EQ(typical_input().size(),
+              std::fwrite(typical_input().data(), 1, typical_input().size(), file));
     std::fclose(file);
   }
   const auto flooded = run_program({.input_path = path, .input_kind = ProgramRun::Input::file});
   std::remove(path.c_str());
-  const auto normal = run_program({.input = TYPICAL_INPUT});
+  const auto normal = run_program({.input = typical_input()});
   EXPECT_EQ(0, flooded.exit_status);
-  EXPECT_EQ(TYPICAL_OUTPUT, flooded.output);
+  EXPECT_EQ(typical_output(), flooded.output);
   // The same peak as a normal run, give or take a few pages (a sanitizer runtime takes a few
   // more in a longer run); collecting the input would add a hundred megabytes. A program run
   // by an emulator (Wine, node) shares its peak with the emulator, which compiles the

@@ -84,6 +84,16 @@ std::string session_output(const std::string& session) {
   return read_file(std::string(ACPOWER_TRANSCRIPTS) + "/" + session + ".out");
 }
 
+const std::string& typical_input() {
+  static const std::string input = session_input("typical");
+  return input;
+}
+
+const std::string& typical_output() {
+  static const std::string output = session_output("typical");
+  return output;
+}
+
 #ifndef _WIN32
 std::string converted_by_iconv(const std::string& utf8, const std::string& code_set) {
   const iconv_t converter = iconv_open(code_set.c_str(), "UTF-8");

@@ -63,9 +63,10 @@ std::string text_after(const std::string& output, std::string_view marker);
 // write for it (NAME.out).
 std::string session_input(const std::string& session);
 std::string session_output(const std::string& session);
-// The typical session, which most tests of a whole run type.
-inline const std::string TYPICAL_INPUT = session_input("typical");
-inline const std::string TYPICAL_OUTPUT = session_output("typical");
+// The typical session, which most tests of a whole run type, read when a test first asks for it
+// (a test program run away from its transcripts still starts, and lists its tests).
+const std::string& typical_input();
+const std::string& typical_output();
 
 #ifndef _WIN32
 // `utf8` converted into `code_set` by the C library's iconv in one call: what a console of that

@@ -16,8 +16,8 @@ namespace {
 using testing::ScriptedInput;
 using testing::string_sink;
 
-using testing::TYPICAL_INPUT;
-using testing::TYPICAL_OUTPUT;
+using testing::typical_input;
+using testing::typical_output;
 
 std::string run_over(std::vector<std::string> chunks) {
   std::string output;
@@ -31,13 +31,14 @@ std::string run_over(std::vector<std::string> chunks) {
 }
 
 TEST(RunCalculation, InputCutAnywhereGivesTheSameRun) {
-  for (std::size_t cut = 0; cut <= TYPICAL_INPUT.size(); ++cut) {
-    EXPECT_EQ(TYPICAL_OUTPUT, run_over({TYPICAL_INPUT.substr(0, cut), TYPICAL_INPUT.substr(cut)}))
+  for (std::size_t cut = 0; cut <= typical_input().size(); ++cut) {
+    EXPECT_EQ(typical_output(),
+              run_over({typical_input().substr(0, cut), typical_input().substr(cut)}))
         << "cut at " << cut;
   }
   std::vector<std::string> bytes;
-  for (const char byte : TYPICAL_INPUT) bytes.emplace_back(1, byte);
-  EXPECT_EQ(TYPICAL_OUTPUT, run_over(bytes)) << "a byte at a time";
+  for (const char byte : typical_input()) bytes.emplace_back(1, byte);
+  EXPECT_EQ(typical_output(), run_over(bytes)) << "a byte at a time";
 }
 
 TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
@@ -48,7 +49,7 @@ TEST(RunCalculation, BlankRunsOfAnyLengthBeforeAValueChangeNothing) {
                                         65'532, 65'533, 65'535, 65'536, 65'537};
   for (const std::size_t blanks : BLANK_RUNS) {
     for (const char blank : {' ', '\n'}) {
-      EXPECT_EQ(TYPICAL_OUTPUT, run_over({std::string(blanks, blank) + TYPICAL_INPUT}))
+      EXPECT_EQ(typical_output(), run_over({std::string(blanks, blank) + typical_input()}))
           << blanks << " blanks";
     }
   }
@@ -61,15 +62,15 @@ TEST(RunCalculation, PiecesLandingOnBlanksLeftInTheBufferChangeNothing) {
   // around the 256-byte block and the 64 KiB buffer.
   constexpr std::size_t LEFT_BEHIND[] = {255, 256, 257, 511, 512, 1000, 65'534, 65'535};
   constexpr std::size_t BLANKS_BEFORE_NEXT[] = {0, 1, 200, 255, 256, 257};
-  const std::string rest = TYPICAL_INPUT.substr(std::string("2\n1.5\n").size());
-  ASSERT_EQ(std::string("2\n1.5\n").append(rest), TYPICAL_INPUT);
+  const std::string rest = typical_input().substr(std::string("2\n1.5\n").size());
+  ASSERT_EQ(std::string("2\n1.5\n").append(rest), typical_input());
   for (const std::size_t left : LEFT_BEHIND) {
     for (const std::size_t before : BLANKS_BEFORE_NEXT) {
       const std::string first = std::string("2").append(left, ' ');
       const std::string second = std::string(before, ' ') + "1.5\n";
-      EXPECT_EQ(TYPICAL_OUTPUT, run_over({first, second, rest}))
+      EXPECT_EQ(typical_output(), run_over({first, second, rest}))
           << left << " blanks left, " << before << " before the next value";
-      EXPECT_EQ(TYPICAL_OUTPUT, run_over({first + second + rest})) << "whole";
+      EXPECT_EQ(typical_output(), run_over({first + second + rest})) << "whole";
     }
   }
 }
@@ -77,10 +78,10 @@ TEST(RunCalculation, PiecesLandingOnBlanksLeftInTheBufferChangeNothing) {
 TEST(RunCalculation, LongBlankRunsAfterEveryValueChangeNothing) {
   // Each skip of a run starts on the value before it, which no block may take with the run.
   std::string spread;
-  for (const char byte : TYPICAL_INPUT) {
+  for (const char byte : typical_input()) {
     spread += byte == '\n' ? std::string(300, '\n') : std::string(1, byte);
   }
-  EXPECT_EQ(TYPICAL_OUTPUT, run_over({spread}));
+  EXPECT_EQ(typical_output(), run_over({spread}));
 }
 
 }  // namespace

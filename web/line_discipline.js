@@ -8,7 +8,7 @@
 //
 // Keyboard data comes as the terminal gives it (xterm.js: Enter is "\r", Backspace "\x7f", a
 // paste is its text with each line ending in "\r"); the echo goes back to the terminal as text,
-// what one receive() brings in one piece; the program reads UTF-8 bytes. Only text is typed:
+// what one received() brings in one piece; the program reads UTF-8 bytes. Only text is typed:
 // control and format characters (Unicode's Cc and Cf, C1 controls and invisible ones such as
 // U+200B included), the other characters no one sees (Unicode's default-ignorable ones: U+034F,
 // the variation selectors that come with emoji and keycap digits, the Hangul fillers) and
@@ -96,7 +96,7 @@ export class LineDiscipline {
   // function key comes as an escape sequence in one piece; it has no use in the dialogue and
   // is left out, as a lone Esc is. Ctrl+C ends what this discipline takes: what came after
   // it is given back, for whatever comes after the interrupted program.
-  receive(data) {
+  received(data) {
     let echo = '';
     for (let at = 0; at < data.length;) {
       TYPED.lastIndex = at;

@@ -55,7 +55,7 @@ const answers = new AnswerField(
 const card = new UnitCard(element('unit'));
 // What the run being shown has written, as text: the card reads its total from it.
 let runOutput = '';
-const screen = new ScreenFit(window, () => {
+const screenFit = new ScreenFit(window, () => {
   if (!textView) terminalView.fit();
   log.scrollToEnd();
 });
@@ -85,7 +85,7 @@ const runs = new ProgramRuns({
       document.body.classList.add('running');
       kept.textContent = '';
       finishedPanel.hidden = true;
-      screen.fit();
+      screenFit.fit();
       focusInput();
     },
     output(bytes, text) {
@@ -110,7 +110,7 @@ const runs = new ProgramRuns({
         if (card.show(runOutput) && ending === ENDINGS.finished) {
           rooms.add(totalOf(runOutput), runs.answers);
         }
-        screen.fit(); // the dialogue gives the panel its room
+        screenFit.fit(); // the dialogue gives the panel its room
         shown();
         if (answersToOpen) {
           runs.start(answersToOpen);
@@ -135,7 +135,7 @@ function arrange() {
     // Its text is not all read yet: the view is arranged again once it is.
     document.addEventListener('DOMContentLoaded', arrange, { once: true });
   }
-  screen.fit();
+  screenFit.fit();
 }
 touchScreen.addEventListener('change', () => {
   textView = touchScreen.matches;

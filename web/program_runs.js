@@ -224,7 +224,7 @@ export class ProgramRuns {
   received(data) {
     const { run } = this;
     if (run && !run.over) {
-      const afterInterrupt = run.discipline.receive(data);
+      const afterInterrupt = run.discipline.received(data);
       if (afterInterrupt) this.received(afterInterrupt);
       return;
     }
@@ -257,15 +257,15 @@ export class ProgramRuns {
 
   // The run has ended (as it should, or not): the view says so, and the keys that go on are
   // handed on once it has.
-  #end(ended, ending) {
-    if (ended.over) return;
-    ended.over = true;
-    this.#showWritten(ended);
-    const waiting = ended.discipline.unread();
-    ended.keysAfter = ending.keysGoOn ? waiting : null;
+  #end(run, ending) {
+    if (run.over) return;
+    run.over = true;
+    this.#showWritten(run);
+    const waiting = run.discipline.unread();
+    run.keysAfter = ending.keysGoOn ? waiting : null;
     this.view.ended(ending, () => {
-      if (this.run === ended) this.run = null;
-      if (ended.keysAfter) this.received(ended.keysAfter);
+      if (this.run === run) this.run = null;
+      if (run.keysAfter) this.received(run.keysAfter);
     });
   }
 }

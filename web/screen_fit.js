@@ -1,9 +1,9 @@
 // The page fitted to what is visible of the screen: when a phone's keyboard opens, that is the
 // part above it, and the dialogue's last lines (the question being answered) and the answer
 // field stay in view.
-//   const screen = new ScreenFit(window, fitViews);
-//   screen.fit()       now (the page calls it when what it shows changes its size)
-//   screen.dispose()   no longer on resizing
+//   const screenFit = new ScreenFit(window, fitViews);
+//   screenFit.fit()      now (the page calls it when what it shows changes its size)
+//   screenFit.dispose()  no longer on resizing
 // It fits the page's body to the visible height, then calls fitViews(), which fits the views
 // inside it and brings their last lines into view, on every change of the window's or the
 // visible part's size.

@@ -46,7 +46,7 @@ const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
 const digestOf = async (bytes) => `sha256-${base64(await crypto.subtle.digest('SHA-256', bytes))}`;
 
 // The headers that ask a host whether a file is still the one it named so.
-const whetherChanged = (named) => {
+const conditionalHeaders = (named) => {
   const asked = {};
   if (named.has('ETag')) asked['If-None-Match'] = named.get('ETag');
   if (named.has('Last-Modified')) asked['If-Modified-Since'] = named.get('Last-Modified');
@@ -61,7 +61,7 @@ const whetherChanged = (named) => {
 const fetchChecked = async (file) => {
   const url = new URL(file, scope);
   const arrived = await caches.match(url, { cacheName: arrivedName });
-  const asked = arrived && trusted(arrived) ? whetherChanged(arrived.headers) : null;
+  const asked = arrived && trusted(arrived) ? conditionalHeaders(arrived.headers) : null;
   let answer = await fetch(
     url,
     asked ? { cache: 'no-store', headers: asked } : { cache: 'no-cache' },

@@ -31,7 +31,7 @@ async function typed(keys, capacity = 4096) {
   });
   for (const piece of keys) {
     const before = echoes.length;
-    discipline.receive(piece);
+    discipline.received(piece);
     assert.ok(echoes.length - before <= 1, `${JSON.stringify(piece)} echoed in pieces`);
   }
   const reads = [];
@@ -137,7 +137,7 @@ test("a text field's line keeps its text and loses its control characters", () =
 
 test('a line longer than a read is handed over in parts, none lost', async () => {
   const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
-  discipline.receive('абв\r');
+  discipline.received('абв\r');
   const parts = [];
   for (let i = 0; i < 4; ++i) parts.push(Buffer.from(await discipline.read(2)));
   assert.deepStrictEqual(Buffer.concat(parts), Buffer.from('абв\n'));
@@ -149,11 +149,11 @@ test('a line longer than a read is handed over in parts, none lost', async () =>
 
 test('a line exactly as long as a read is handed over whole, and the next read waits', async () => {
   const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
-  discipline.receive('абв\r');
+  discipline.received('абв\r');
   assert.deepStrictEqual(Buffer.from(await discipline.read(7)), Buffer.from('абв\n'));
   const next = discipline.read(7);
   assert.strictEqual(discipline.programWaiting, true, 'an empty read would end the input');
-  discipline.receive('1\r');
+  discipline.received('1\r');
   assert.deepStrictEqual(Buffer.from(await next), Buffer.from('1\n'));
 });
 
@@ -214,9 +214,9 @@ test('a finished line is told as it stays on the screen', async () => {
 test('a read waits for the line, and Enter hands it over', async () => {
   const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
   const pending = discipline.read(100);
-  discipline.receive('1');
+  discipline.received('1');
   assert.strictEqual(discipline.programWaiting, true);
-  discipline.receive('9\r');
+  discipline.received('9\r');
   assert.strictEqual(discipline.programWaiting, false);
   assert.strictEqual(Buffer.from(await pending).toString(), '19\n');
 });
@@ -228,26 +228,26 @@ test('Ctrl+C interrupts, drops what was not read, and gives back what came after
   assert.deepStrictEqual(result.reads, []);
 
   const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
-  assert.strictEqual(discipline.receive('5\r'), '');
-  assert.strictEqual(discipline.receive('7\x03\x1b[A\r8'), '\x1b[A\r8');
+  assert.strictEqual(discipline.received('5\r'), '');
+  assert.strictEqual(discipline.received('7\x03\x1b[A\r8'), '\x1b[A\r8');
   assert.strictEqual(discipline.unread(), '');
 });
 
 test('what a program that has ended did not read is given back as the keys that typed it', async () => {
   const discipline = new LineDiscipline({ echo() {}, interrupt() {} });
-  discipline.receive('1\rда\r\x04');
+  discipline.received('1\rда\r\x04');
   assert.deepStrictEqual(Buffer.from(await discipline.read(100)), Buffer.from('1\n'));
-  discipline.receive('3');
+  discipline.received('3');
   assert.strictEqual(discipline.unread(), 'да\r\x043');
   assert.strictEqual(discipline.unread(), '', 'and it is taken away');
   // A line the program had begun to read gives back its rest.
-  discipline.receive('456\r');
+  discipline.received('456\r');
   assert.deepStrictEqual(Buffer.from(await discipline.read(2)), Buffer.from('45'));
   assert.strictEqual(discipline.unread(), '6\r');
   // A line sent with Ctrl+D comes back with its Ctrl+D, not joined to the next one.
-  discipline.receive('12\x045\r\x04');
+  discipline.received('12\x045\r\x04');
   assert.strictEqual(discipline.unread(), '12\x045\r\x04');
-  discipline.receive('789\x04');
+  discipline.received('789\x04');
   assert.deepStrictEqual(Buffer.from(await discipline.read(2)), Buffer.from('78'));
   assert.strictEqual(discipline.unread(), '9\x04');
 });

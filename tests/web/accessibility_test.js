@@ -22,6 +22,7 @@ const {
   assertQuiet,
   TERMINAL_INPUT,
   inputLines,
+  withoutTrailingBlanks,
   recorded,
   screenAtEnd,
   screenText,
@@ -29,6 +30,9 @@ const {
   waitForEnd,
   typeLines,
 } = require('./page_session');
+
+// Text as the screen shows it, whatever blanks end its lines or stand around it.
+const tidy = (text) => withoutTrailingBlanks(text).trim();
 
 const [engine, pagePath, nodeModules, transcripts] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -273,12 +277,6 @@ if (engine === 'chromium') {
         const log = await logInTree(page);
         assert.ok(log.text.startsWith(heard));
         // The whole run, as the screen shows it, and the end.
-        const tidy = (text) =>
-          text
-            .split('\n')
-            .map((line) => line.trimEnd())
-            .join('\n')
-            .trim();
         assert.strictEqual(tidy(log.text), tidy(await screenText(page)));
         assert.ok(log.text.includes('= 5731.16'));
         // The card under it is heard once, after the end: in a live region of its own, empty
@@ -307,12 +305,6 @@ test(
     const echoes = await typeLines(page, inputLines(TYPICAL_IN));
     await waitForEnd(page);
     const logText = await page.evaluate(() => document.querySelector('#log .run').textContent);
-    const tidy = (text) =>
-      text
-        .split('\n')
-        .map((line) => line.trimEnd())
-        .join('\n')
-        .trim();
     assert.strictEqual(tidy(logText), screenAtEnd(TYPICAL_OUT, echoes));
     await page.close();
   },

@@ -31,6 +31,13 @@ const TERMINAL_INPUT = '.xterm-helper-textarea';
 const recorded = (transcripts, name, extension) =>
   fs.readFileSync(path.join(transcripts, `${name}.${extension}`), 'utf8');
 const inputLines = (text) => text.split(/(?<=\n)/); // each with its newline
+// `text` with each line's trailing blanks dropped, and its trailing empty lines.
+const withoutTrailingBlanks = (text) =>
+  text
+    .split('\n')
+    .map((line) => line.trimEnd())
+    .join('\n')
+    .replace(/\n+$/, '');
 
 // What the page shows of the last run, as the program wrote it (trailing blanks dropped): in
 // the terminal view, once the terminal has drawn everything written to it, the lines after the
@@ -78,12 +85,7 @@ function screenAtEnd(output, echoes, ending = FINISHED) {
     at = offset;
   }
   text += bytes.subarray(at).toString();
-  const lines = text
-    .split('\n')
-    .map((line) => line.trimEnd())
-    .join('\n')
-    .replace(/\n+$/, '');
-  return `${lines}\n\n${ending}`;
+  return `${withoutTrailingBlanks(text)}\n\n${ending}`;
 }
 
 // Has puppeteer's page, before it opens, record every breach of the page's security policy,
@@ -176,6 +178,7 @@ module.exports = {
   FINISHED,
   recorded,
   inputLines,
+  withoutTrailingBlanks,
   recordPolicyBreaches,
   policyBreaches,
   screenText,

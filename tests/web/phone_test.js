@@ -72,16 +72,16 @@ const input = {
   },
 };
 
+// Types one answer (without its newline) with a desktop keyboard's keys, and sends it.
+async function typeWithKeys(page, answer) {
+  await page.puppeteer.keyboard.type(answer);
+  await input.enter(page);
+}
+
 // Each case types one answer (without its newline) and sends it, as one kind of keyboard
 // does; the answer is typed at a prompt of the typical session.
 const KEYBOARDS = [
-  [
-    "a desktop keyboard's keys",
-    async (page, answer) => {
-      await page.puppeteer.keyboard.type(answer);
-      await input.enter(page);
-    },
-  ],
+  ["a desktop keyboard's keys", typeWithKeys],
   [
     'committed text, a character at a time',
     async (page, answer) => {
@@ -234,7 +234,7 @@ test('the typical session on a phone, the five Q values picked, not typed', LIMI
     const answer = line.replace(/\n$/, '');
     const asked = /\n(Q[1-5]):$/.exec(await screenText(typing));
     if (!asked) {
-      await KEYBOARDS[0][1](typing, answer);
+      await typeWithKeys(typing, answer);
       return;
     }
     // The final stage asks for Q1 to Q5: each is picked from the line that showed it.
@@ -259,7 +259,7 @@ test(
     const page = await openPhonePage();
     // The glazing's menu: its first value, "(81 Вт/кв.м)", is a value to pick.
     await typeLines(page, inputLines(TYPICAL_IN).slice(0, 3), (typing, line) =>
-      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+      typeWithKeys(typing, line.replace(/\n$/, '')),
     );
     await waitForLine(page);
     const cases = [
@@ -405,7 +405,7 @@ test(
     const page = await openPhonePage();
     // Enough answers for the dialogue to fill more than the screen.
     await typeLines(page, inputLines(TYPICAL_IN).slice(0, 12), (typing, line) =>
-      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+      typeWithKeys(typing, line.replace(/\n$/, '')),
     );
     await waitForLine(page);
     for (const height of [400, 740, 300]) {
@@ -480,7 +480,7 @@ test(
     const lines = inputLines(TYPICAL_IN);
     const final = lines.length - 6; // the final stage: Q1 to Q5, then the closing wait
     await typeLines(page, lines.slice(0, final), (typing, line) =>
-      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+      typeWithKeys(typing, line.replace(/\n$/, '')),
     );
     await waitForLine(page);
     assert.ok((await screenText(page)).endsWith('\nQ1:'));
@@ -495,7 +495,7 @@ test(
       assert.ok(down ? after < before : after > before, 'the swipe scrolled the log');
     }
     // The next answer brings the view back to the question.
-    await KEYBOARDS[0][1](page, '1841.16');
+    await typeWithKeys(page, '1841.16');
     await waitForLine(page);
     assert.deepStrictEqual(await whereThingsAre(page, '1841.16'), {
       questionInView: true,
@@ -542,7 +542,7 @@ test(
   async () => {
     const page = await openPhonePage();
     await typeLines(page, inputLines(TYPICAL_IN), (typing, line) =>
-      KEYBOARDS[0][1](typing, line.replace(/\n$/, '')),
+      typeWithKeys(typing, line.replace(/\n$/, '')),
     );
     await waitForEnd(page);
     for (const width of [360, 320]) {

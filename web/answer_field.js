@@ -7,8 +7,12 @@
 //   answers.pick(value)    a value shown in the dialogue, put into the answer at the caret
 //   answers.focus()
 //   answers.dispose()      the field left as it was
+//   blankBefore(typed)     ' ' when a value picked after `typed` needs a blank to stand apart
+//                          from it, as typed values do, else ''; the terminal's picks use it too
 // enterLines(lines) is called with the lines finished at once, each without its line end: one
 // for Enter, all of a paste's in one call, however many.
+export const blankBefore = (typed) => (typed !== '' && !/\s$/.test(typed) ? ' ' : '');
+
 export class AnswerField {
   constructor({ form, field, button }, enterLines) {
     this.field = field;
@@ -55,7 +59,7 @@ export class AnswerField {
   // apart as typed ones do.
   pick(value) {
     const { value: text, selectionStart: from, selectionEnd: to } = this.field;
-    const before = from > 0 && !/\s$/.test(text.slice(0, from)) ? ' ' : '';
+    const before = blankBefore(text.slice(0, from));
     const after = to < text.length && !/^\s/.test(text.slice(to)) ? ' ' : '';
     this.field.setRangeText(before + value + after, from, to, 'end');
     this.field.focus();

@@ -13,7 +13,7 @@
 //
 // What the page's script needs besides its modules comes before it in the page: the program's
 // module, whose factory is createAcpower, and its bytes, in ACPOWER_WASM (base64).
-import { AnswerField } from './answer_field.js';
+import { AnswerField, blankBefore } from './answer_field.js';
 import { DialogueLog } from './dialogue_log.js';
 import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
 import { LineDiscipline } from './line_discipline.js';
@@ -78,7 +78,7 @@ const runs = new ProgramRuns({
   createProgram: (options) => createAcpower({ wasmBinary: moduleBytes(), ...options }),
   view: {
     runStarting(first) {
-      if (!first) terminalView.write(`\r\n\x1b[1m${NEW_RUN}\x1b[0m\r\n`);
+      if (!first) terminalView.writeHeading(NEW_RUN);
       log.startRun(NEW_RUN);
       runOutput = '';
       card.clear();
@@ -160,7 +160,7 @@ function pick(value) {
     return;
   }
   const typed = runs.inProgress ? runs.typing : '';
-  received((typed !== '' && !/\s$/.test(typed) ? ' ' : '') + value);
+  received(blankBefore(typed) + value);
   focusInput();
 }
 

@@ -9,12 +9,16 @@
 //   view.write(data[, done])  to the terminal, if open (done: once it is drawn)
 //   view.writeNotice(text, done)  a line of the page's own in bold, on a line of its own after a
 //                             blank line (done: once it is drawn)
+//   view.writeHeading(text)   a line of the page's own in bold after a blank line, at once,
+//                             where a line has just ended (a new run's first line), if open
 //   view.fit()                the terminal fitted to its element, its last line in view
 //   view.focus()
 // received(data) gets what is typed, as xterm.js gives it, input methods' text included;
 // focused() is called when the terminal takes the focus. Its names are Russian; Tab leaves it,
 // as from any field; it is described by the element with the id "question".
 import { InputMethodCapture } from './input_capture.js';
+
+const bold = (text) => `\x1b[1m${text}\x1b[0m`;
 
 export class TerminalView {
   constructor(element, { received, focused }) {
@@ -68,8 +72,12 @@ export class TerminalView {
     const { terminal } = this;
     terminal.write('', () => {
       const lineStarted = terminal.buffer.active.cursorX > 0;
-      terminal.write(`${lineStarted ? '\r\n' : ''}\r\n\x1b[1m${text}\x1b[0m\r\n`, done);
+      terminal.write(`${lineStarted ? '\r\n' : ''}\r\n${bold(text)}\r\n`, done);
     });
+  }
+
+  writeHeading(text) {
+    this.write(`\r\n${bold(text)}\r\n`);
   }
 
   fit() {

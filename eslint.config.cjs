@@ -32,16 +32,9 @@ module.exports = [
     files: ['web/**/*.js'],
     languageOptions: {
       sourceType: 'module',
-      globals: {
-        ...globals.browser,
-        // What the page holds besides its modules: xterm.js and its fit addon, run when the
-        // terminal is first shown, and, before the page's script, the program's module and its
-        // bytes.
-        Terminal: 'readonly',
-        FitAddon: 'readonly',
-        createAcpower: 'readonly',
-        ACPOWER_WASM: 'readonly',
-      },
+      // What the page holds besides its modules (xterm.js, the program's module), each module
+      // that uses it declares (/* global */).
+      globals: globals.browser,
     },
   },
   {

@@ -40,6 +40,14 @@ export class DialogueLog {
     });
   }
 
+  // Whether the log is on the screen, or hidden and only read aloud. Shown, it is scrolled with
+  // the keys, so it takes the focus by Tab.
+  show(visible) {
+    this.shown = visible;
+    if (visible) this.element.tabIndex = 0;
+    else this.element.removeAttribute('tabindex');
+  }
+
   // Begins the section of a new run; after the first, with `notice` before it.
   startRun(notice) {
     const document = this.element.ownerDocument;

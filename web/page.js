@@ -9,14 +9,14 @@
 // the air conditioner to buy for its total (UnitCard), the buttons that keep the run (a file
 // of the calculation, a file of its answers, a link, the print: keeping.js), and the rooms of
 // a home added up (Rooms), which a run is hidden over. Answers opened from a file, dropped on
-// the page or carried by a link feed a new run.
-//
-// What the page's script needs besides its modules comes before it in the page: the program's
-// module, whose factory is createAcpower, and its bytes, in ACPOWER_WASM (base64).
+// the page or carried by a link feed a new run. The program comes from program_module.js, and
+// what the page's tests read of it goes out through page_hook.js.
 import { AnswerField, blankBefore } from './answer_field.js';
 import { DialogueLog } from './dialogue_log.js';
 import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
 import { LineDiscipline } from './line_discipline.js';
+import { exposeToTests } from './page_hook.js';
+import { createProgram } from './program_module.js';
 import { ENDINGS, ProgramRuns } from './program_runs.js';
 import { Rooms } from './rooms.js';
 import { ScreenFit } from './screen_fit.js';
@@ -60,22 +60,8 @@ const screenFit = new ScreenFit(window, () => {
   log.scrollToEnd();
 });
 
-let wasmBinary = null;
-function moduleBytes() {
-  if (wasmBinary) return wasmBinary;
-  // Browsers of 2025 on decode base64 at once; older ones through a string of bytes.
-  if (Uint8Array.fromBase64) {
-    wasmBinary = Uint8Array.fromBase64(ACPOWER_WASM);
-    return wasmBinary;
-  }
-  const text = atob(ACPOWER_WASM);
-  wasmBinary = new Uint8Array(text.length);
-  for (let at = 0; at < text.length; ++at) wasmBinary[at] = text.charCodeAt(at);
-  return wasmBinary;
-}
-
 const runs = new ProgramRuns({
-  createProgram: (options) => createAcpower({ wasmBinary: moduleBytes(), ...options }),
+  createProgram,
   view: {
     runStarting(first) {
       if (!first) terminalView.writeHeading(NEW_RUN);
@@ -126,10 +112,7 @@ const runs = new ProgramRuns({
 function arrange() {
   document.body.classList.toggle('text-view', textView);
   viewToggle.setAttribute('aria-pressed', String(textView));
-  // The log is scrolled with the keys where it is shown; hidden, it is read aloud alone.
-  log.shown = textView;
-  if (textView) log.element.tabIndex = 0;
-  else log.element.removeAttribute('tabindex');
+  log.show(textView);
   element('line').hidden = !usesAnswerField();
   if (!textView && !terminalView.open(runs.started > 0 ? log.text + runs.typing : '')) {
     // Its text is not all read yet: the view is arranged again once it is.
@@ -259,32 +242,11 @@ window.addEventListener('hashchange', () => {
   if (answers) openAnswers(answers);
 });
 
-// For the page's tests: the terminal (null until shown), whether the program waits for a line,
-// how many bytes the last run has written, whether the end has been shown, how many runs have
-// begun.
-window.acpowerPage = {
-  get terminal() {
-    return terminalView.terminal;
-  },
-  get outputBytes() {
-    return runs.outputBytes;
-  },
-  get waitingForLine() {
-    return runs.waitingForLine;
-  },
-  get finished() {
-    return runs.finished;
-  },
-  get runsStarted() {
-    return runs.started;
-  },
-  // What the keeping buttons save, as of now.
-  kept: () => ({
-    calculation: calculation(new Date()),
-    answers: runs.answers,
-    link: link(),
-  }),
-};
+exposeToTests({
+  terminalView,
+  runs,
+  kept: () => ({ calculation: calculation(new Date()), answers: runs.answers, link: link() }),
+});
 
 // xterm.js's text comes after this script in the page: the terminal's view begins once the
 // page has been read whole, the text view in the next task.

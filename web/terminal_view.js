@@ -16,6 +16,7 @@
 // received(data) gets what is typed, as xterm.js gives it, input methods' text included;
 // focused() is called when the terminal takes the focus. Its names are Russian; Tab leaves it,
 // as from any field; it is described by the element with the id "question".
+/* global Terminal, FitAddon */
 import { InputMethodCapture } from './input_capture.js';
 
 const bold = (text) => `\x1b[1m${text}\x1b[0m`;

@@ -80,9 +80,9 @@ foreach(engine chromium firefox webkit)
        web_site_in_${engine} web_kept_in_${engine})
 endforeach()
 # The site on each of Debian's web servers and python's, in Chromium: as each comes, with
-# index.html redirected to its folder (301, 308), and with validators from a file's time and
-# size; kept, run offline, replaced by a later build of the same version, and made whole again
-# after its cache is deleted.
+# index.html redirected to its folder (301, 308), with validators from a file's time and size,
+# and from its time alone; kept, run offline, replaced by later builds (one with the same times
+# and sizes), rolled back, made whole again after its cache is deleted, and retired.
 foreach(server nginx apache2 lighttpd caddy python3)
   find_program(ACPOWER_SERVER_${server} ${server} PATHS /usr/sbin REQUIRED)
   list(APPEND engines_environment ACPOWER_SERVER_${server}=${ACPOWER_SERVER_${server}})

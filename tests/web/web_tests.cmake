@@ -19,6 +19,10 @@ add_test(NAME web_program_runs
 # The air conditioner to buy for a total: its classes and figures, rounded at their edges.
 add_test(NAME web_unit_to_buy
   COMMAND ${ACPOWER_NODE} ${web_tests}/unit_to_buy_test.js ${PROJECT_SOURCE_DIR}/web/unit_to_buy.js)
+# The build's templates: each placeholder filled once, or no page and no worker.
+add_test(NAME web_templates
+  COMMAND ${ACPOWER_NODE} ${web_tests}/templates_test.js ${PROJECT_SOURCE_DIR} ${page}
+          ${module_js} ${module_wasm} ${npm_modules} ${PROJECT_VERSION})
 # A finished run kept: the calculation's file, the answers in a link and in a file.
 add_test(NAME web_keeping
   COMMAND ${ACPOWER_NODE} ${web_tests}/keeping_test.js ${PROJECT_SOURCE_DIR}/web/keeping.js)

@@ -31,6 +31,8 @@ module.exports = [
     // The page's ES modules, which esbuild bundles into the page's script.
     files: ['web/**/*.js'],
     languageOptions: {
+      // Import attributes: the page's words come from a JSON module.
+      ecmaVersion: 2025,
       sourceType: 'module',
       // What the page holds besides its modules (xterm.js, the program's module), each module
       // that uses it declares (/* global */).

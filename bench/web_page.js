@@ -28,7 +28,8 @@ const openBrowser = require('../tests/web/browsers');
 const { emulatePhone } = openBrowser;
 const input = fs.readFileSync(path.join(transcripts, 'typical.in'), 'utf8');
 const FIRST_PROMPT = 'Введите количетсво окон';
-const LAST_TEXT = 'Расчёт окончен';
+// What the page says once a run has ended.
+const LAST_TEXT = require('../web/words.json').endings.finished.said;
 
 // The output between the program's reads: where a real run of the module stops for a line.
 async function outputChunks() {
@@ -79,7 +80,7 @@ terminal.onData((data) => {
   for (const character of data) {
     if (character === '\\r') {
       terminal.write('\\r\\n' + chunks[next++]);
-      if (next === chunks.length) terminal.write('\\r\\n\\r\\n${LAST_TEXT}.\\r\\n');
+      if (next === chunks.length) terminal.write('\\r\\n\\r\\n${LAST_TEXT}\\r\\n');
     } else {
       terminal.write(character);
     }

@@ -7,18 +7,17 @@
 // the host hands out files other than the release's (a host that puts a banner or a script of
 // its own into pages), it does not hand out all of them (a file missing, or the release still
 // being copied), or the browser has no room for them.
+import WORDS from './words.json' with { type: 'json' };
+
 function keepOffline() {
   if (!('serviceWorker' in navigator)) return;
-  const NOT_KEPT = 'Без сети калькулятор по этому адресу работать не будет: ';
-  const REASONS = {
-    altered: 'сервер изменяет его файлы, и сохранить их на устройстве нельзя.',
-    missing: 'сервер отдал не все его файлы. Попробуйте открыть его позже.',
-    storage: 'браузеру не хватило места на устройстве, чтобы сохранить его файлы.',
-  };
+  const REASONS = WORDS.notKeptBecause;
 
   navigator.serviceWorker.addEventListener('message', (event) => {
     if (!event.data || event.data.acpower !== 'not-kept') return;
-    const reason = REASONS[event.data.reason] || REASONS.missing;
+    const reason = Object.hasOwn(REASONS, event.data.reason)
+      ? REASONS[event.data.reason]
+      : REASONS.missing;
     let line = document.getElementById('not-kept');
     if (!line) {
       line = document.createElement('p');
@@ -26,7 +25,7 @@ function keepOffline() {
       line.setAttribute('role', 'status');
       document.querySelector('header').after(line);
     }
-    line.textContent = NOT_KEPT + reason;
+    line.textContent = WORDS.notKept + reason;
   });
   navigator.serviceWorker.startMessages();
   // Each time the page is opened it has the site's worker look for a new release (or the worker

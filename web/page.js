@@ -23,9 +23,7 @@ import { ScreenFit } from './screen_fit.js';
 import { TerminalView } from './terminal_view.js';
 import { UnitCard } from './unit_card.js';
 import { totalOf } from './unit_to_buy.js';
-
-// What stands between two runs: the earlier one stays above, with its results.
-const NEW_RUN = 'Новый расчёт.';
+import WORDS from './words.json' with { type: 'json' };
 
 const element = (id) => document.getElementById(id);
 const question = element('question');
@@ -64,8 +62,9 @@ const runs = new ProgramRuns({
   createProgram,
   view: {
     runStarting(first) {
-      if (!first) terminalView.writeHeading(NEW_RUN);
-      log.startRun(NEW_RUN);
+      // What stands between two runs: the earlier one stays above, with its results.
+      if (!first) terminalView.writeHeading(WORDS.newRun);
+      log.startRun(WORDS.newRun);
       runOutput = '';
       card.clear();
       document.body.classList.add('running');
@@ -199,8 +198,8 @@ element('copy-link').addEventListener('click', () => {
     ? navigator.clipboard.writeText(address)
     : Promise.reject(new Error('no clipboard'));
   copied.then(
-    () => (kept.textContent = 'Ссылка на расчёт скопирована.'),
-    () => (kept.textContent = `Скопируйте ссылку: ${address}`),
+    () => (kept.textContent = WORDS.linkCopied),
+    () => (kept.textContent = WORDS.copyLink.replace('{address}', () => address)),
   );
 });
 const share = element('share');
@@ -217,7 +216,7 @@ const LARGEST_ANSWERS = 1024 * 1024;
 function openFile(file) {
   if (!file) return;
   if (file.size > LARGEST_ANSWERS) {
-    kept.textContent = `Файл «${file.name}» слишком велик для файла ответов.`;
+    kept.textContent = WORDS.fileTooLarge.replace('{name}', () => file.name);
     return;
   }
   file.text().then((text) => openAnswers(answersOfFile(text)));

@@ -37,8 +37,10 @@
 //   ended(ending, shown)   the run has ended, as `ending` says (ENDINGS); the view calls
 //                          shown() once the end is on the screen
 import { LineDiscipline } from './line_discipline.js';
+import WORDS from './words.json' with { type: 'json' };
 
-const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
+// What the dialogue says at an end: what happened, then how to begin again.
+const said = (ending) => `${WORDS.endings[ending].said} ${WORDS.restart}`;
 
 // What the page says at the end of a run: in the dialogue, and in the panel below it; and
 // whether the keys that were waiting go on to what comes next. After a run that ended as it
@@ -46,24 +48,18 @@ const RESTART = 'Чтобы начать заново, нажмите Enter ил
 // second Enter at the closing prompt starts nothing. After Ctrl+C or a failure, what was typed
 // on goes to the next run.
 export const ENDINGS = {
-  finished: { dialogue: `Расчёт окончен. ${RESTART}`, panel: 'Расчёт окончен.' },
+  finished: { dialogue: said('finished'), panel: WORDS.endings.finished.panel },
   interrupted: {
-    dialogue: `Расчёт окончен. ${RESTART}`,
-    panel: 'Расчёт окончен.',
+    dialogue: said('finished'),
+    panel: WORDS.endings.finished.panel,
     keysGoOn: true,
   },
   notStarted: {
-    dialogue:
-      'Калькулятор не запустился: браузер не выполнил его программу (WebAssembly). ' +
-      `Откройте страницу в другом браузере или обновите его. ${RESTART}`,
-    panel: 'Калькулятор не запустился.',
+    dialogue: said('notStarted'),
+    panel: WORDS.endings.notStarted.panel,
     keysGoOn: true,
   },
-  failed: {
-    dialogue: `Калькулятор остановился из-за внутренней ошибки; расчёт прерван. ${RESTART}`,
-    panel: 'Калькулятор остановился из-за ошибки.',
-    keysGoOn: true,
-  },
+  failed: { dialogue: said('failed'), panel: WORDS.endings.failed.panel, keysGoOn: true },
 };
 
 const nextTask = () => new Promise((resume) => setTimeout(resume));

@@ -18,6 +18,7 @@
 // as from any field; it is described by the element with the id "question".
 /* global Terminal, FitAddon */
 import { InputMethodCapture } from './input_capture.js';
+import WORDS from './words.json' with { type: 'json' };
 
 const bold = (text) => `\x1b[1m${text}\x1b[0m`;
 
@@ -39,8 +40,8 @@ export class TerminalView {
       .map((part) => part.textContent)
       .join('');
     document.head.append(code);
-    Terminal.strings.promptLabel = 'Ответ';
-    Terminal.strings.tooMuchOutput = 'Слишком много текста, чтобы прочитать его вслух.';
+    Terminal.strings.promptLabel = WORDS.terminal.promptLabel;
+    Terminal.strings.tooMuchOutput = WORDS.terminal.tooMuchOutput;
     const terminal = new Terminal({
       convertEol: true, // the program ends its lines with "\n" alone, as on any console
       scrollback: 5000,

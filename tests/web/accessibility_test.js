@@ -29,6 +29,7 @@ const {
   waitForLine,
   waitForEnd,
   typeLines,
+  WORDS,
 } = require('./page_session');
 
 // Text as the screen shows it, whatever blanks end its lines or stand around it.
@@ -244,7 +245,7 @@ const lastParagraph = (screen) =>
 
 if (engine === 'chromium') {
   for (const [profile, fieldName] of [
-    ['desktop', 'Ответ'],
+    ['desktop', WORDS.terminal.promptLabel],
     ['phone', 'Ответ:'],
   ]) {
     test(

@@ -19,11 +19,13 @@ async function assertQuiet(page, others = {}) {
   for (const [name, found] of Object.entries(others)) assert.deepStrictEqual(found, [], name);
 }
 
+// The page's own words.
+const WORDS = require('../../web/words.json');
 // How every end message of the page ends, and the whole message at the end of a run.
-const RESTART = 'Чтобы начать заново, нажмите Enter или кнопку «Начать заново».';
-const FINISHED = `Расчёт окончен. ${RESTART}`;
+const RESTART = WORDS.restart;
+const FINISHED = `${WORDS.endings.finished.said} ${RESTART}`;
 // What begins every run after the first.
-const NEW_RUN = 'Новый расчёт.';
+const NEW_RUN = WORDS.newRun;
 // The terminal's own input field, which takes its keys and pastes.
 const TERMINAL_INPUT = '.xterm-helper-textarea';
 
@@ -169,6 +171,7 @@ function pageTests(engine, [pagePath, nodeModules, transcripts]) {
 }
 
 module.exports = {
+  WORDS,
   LIMIT,
   assertQuiet,
   RESTART,

@@ -1,15 +1,13 @@
 // A finished run kept, under node: the calculation's file, and answers carried by a link and
-// by a file.   node keeping_test.js KEEPING.js
+// by a file.   node keeping_test.js
 'use strict';
 
 const { test, before } = require('node:test');
 const assert = require('node:assert');
-const { resolve } = require('node:path');
-const { pathToFileURL } = require('node:url');
 
 let keeping;
 before(async () => {
-  keeping = await import(pathToFileURL(resolve(process.argv[2])));
+  keeping = await import('../../web/keeping.js');
 });
 
 const PAGE = 'file:///home/user/acpower-1.0.0-web.html';

@@ -1,16 +1,14 @@
 // The page's terminal line discipline: what the program reads and what the screen shows for
-// what is typed.   node line_discipline_test.js LINE_DISCIPLINE.js
+// what is typed.   node line_discipline_test.js
 'use strict';
 
 const { test, before } = require('node:test');
 const assert = require('node:assert');
-const { resolve } = require('node:path');
-const { pathToFileURL } = require('node:url');
 
 // The page's module, loaded as the page's bundle imports it.
 let LineDiscipline;
 before(async () => {
-  ({ LineDiscipline } = await import(pathToFileURL(resolve(process.argv[2]))));
+  ({ LineDiscipline } = await import('../../web/line_discipline.js'));
 });
 
 // A discipline fed `keys` (pieces as the terminal gives them); the program then reads, `capacity`

@@ -1,17 +1,15 @@
 // The page's runs of the program, under node, with a program of the test's own in place of
 // the module: what the view is told and when, which keys reach which run, and how each way a
-// run can end is told.   node program_runs_test.js PROGRAM_RUNS.js
+// run can end is told.   node program_runs_test.js
 'use strict';
 
 const { test, before } = require('node:test');
 const assert = require('node:assert');
-const { resolve } = require('node:path');
-const { pathToFileURL } = require('node:url');
 
 let ProgramRuns;
 let ENDINGS;
 before(async () => {
-  ({ ProgramRuns, ENDINGS } = await import(pathToFileURL(resolve(process.argv[2]))));
+  ({ ProgramRuns, ENDINGS } = await import('../../web/program_runs.js'));
 });
 
 const utf8 = new TextEncoder();

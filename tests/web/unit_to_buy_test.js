@@ -1,15 +1,13 @@
 // The unit to buy for a total, under node: the classes named for totals around each edge, and
-// the figures rounded at theirs.   node unit_to_buy_test.js UNIT_TO_BUY.js
+// the figures rounded at theirs.   node unit_to_buy_test.js
 'use strict';
 
 const { test, before } = require('node:test');
 const assert = require('node:assert');
-const { resolve } = require('node:path');
-const { pathToFileURL } = require('node:url');
 
 let unit;
 before(async () => {
-  unit = await import(pathToFileURL(resolve(process.argv[2])));
+  unit = await import('../../web/unit_to_buy.js');
 });
 
 const NBSP = '\u00a0';

@@ -10,22 +10,20 @@ add_test(NAME web_program_transcripts
           ${runner} ${module_js} ${PROJECT_SOURCE_DIR}/tests/transcripts)
 # The page's line discipline, on its own.
 add_test(NAME web_line_discipline
-  COMMAND ${ACPOWER_NODE} ${web_tests}/line_discipline_test.js
-          ${PROJECT_SOURCE_DIR}/web/line_discipline.js)
+  COMMAND ${ACPOWER_NODE} ${web_tests}/line_discipline_test.js)
 # The page's runs of the program, with a program of the test's own in place of the module.
 add_test(NAME web_program_runs
-  COMMAND ${ACPOWER_NODE} ${web_tests}/program_runs_test.js
-          ${PROJECT_SOURCE_DIR}/web/program_runs.js)
+  COMMAND ${ACPOWER_NODE} ${web_tests}/program_runs_test.js)
 # The air conditioner to buy for a total: its classes and figures, rounded at their edges.
 add_test(NAME web_unit_to_buy
-  COMMAND ${ACPOWER_NODE} ${web_tests}/unit_to_buy_test.js ${PROJECT_SOURCE_DIR}/web/unit_to_buy.js)
+  COMMAND ${ACPOWER_NODE} ${web_tests}/unit_to_buy_test.js)
 # The build's templates: each placeholder filled once, or no page and no worker.
 add_test(NAME web_templates
   COMMAND ${ACPOWER_NODE} ${web_tests}/templates_test.js ${PROJECT_SOURCE_DIR} ${page}
           ${module_js} ${module_wasm} ${npm_modules} ${PROJECT_VERSION})
 # A finished run kept: the calculation's file, the answers in a link and in a file.
 add_test(NAME web_keeping
-  COMMAND ${ACPOWER_NODE} ${web_tests}/keeping_test.js ${PROJECT_SOURCE_DIR}/web/keeping.js)
+  COMMAND ${ACPOWER_NODE} ${web_tests}/keeping_test.js)
 
 # The Linux suite against the module: the transcripts again, and the hostile environments
 # (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank

@@ -36,6 +36,19 @@ const WAIT_LIMIT_MS = 60000 * TIME_SCALE;
 const POLL_MS = 25;
 const pause = () => new Promise((resume) => setTimeout(resume, POLL_MS));
 
+// Waits until check() (which may return a promise) gives a true value, asked every `everyMs`,
+// for as long as a wait for the page may take; then throws, saying `what` was waited for (a
+// text, or a function giving it, to say how things stood at the end).
+async function waitUntil(check, what, everyMs = POLL_MS) {
+  const start = Date.now();
+  while (!(await check())) {
+    if (Date.now() - start > WAIT_LIMIT_MS) {
+      throw new Error(`waited in vain for ${typeof what === 'function' ? what() : what}`);
+    }
+    await new Promise((resume) => setTimeout(resume, everyMs));
+  }
+}
+
 // A paste as the browser makes it: its paste event, holding the text, on the element. Chromium
 // and WebKit let a page make that event; Firefox gives a page's own paste events an empty
 // clipboard, so there the text goes through the real clipboard (see openFirefox).
@@ -252,17 +265,15 @@ async function openWebKit() {
         // A check the page's own navigation cuts short (WebKit then ends the script with "no
         // such frame") has not found what it waits for: it is made again on the page that
         // comes, as puppeteer's wait does.
-        async waitFor(fn, ...args) {
-          const holds = () =>
-            evaluate(fn, ...args).catch((error) => {
-              if (/no such frame/.test(error.message)) return false;
-              throw error;
-            });
-          for (const start = Date.now(); !(await holds());) {
-            if (Date.now() - start > WAIT_LIMIT_MS) throw new Error(`waited in vain for ${fn}`);
-            await pause();
-          }
-        },
+        waitFor: (fn, ...args) =>
+          waitUntil(
+            () =>
+              evaluate(fn, ...args).catch((error) => {
+                if (/no such frame/.test(error.message)) return false;
+                throw error;
+              }),
+            String(fn),
+          ),
         async type(text) {
           for (const key of text) await keys(stroke(key));
         },
@@ -319,4 +330,5 @@ module.exports = function openBrowser(engine, nodeModules, options = {}) {
 };
 module.exports.PHONE = PHONE;
 module.exports.TIME_SCALE = TIME_SCALE;
+module.exports.waitUntil = waitUntil;
 module.exports.emulatePhone = emulatePhone;

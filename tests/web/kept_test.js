@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const openBrowser = require('./browsers');
+const { waitUntil } = openBrowser;
 const {
   LIMIT,
   assertQuiet,
@@ -26,6 +27,7 @@ const {
   typeTypicalSession,
   waitForEnd,
   waitForLine,
+  WORDS,
 } = require('./page_session');
 
 const [engine, pagePath, nodeModules, transcripts, linuxProgram, pdftotext] = process.argv.slice(2);
@@ -302,11 +304,12 @@ if (engine === 'chromium') {
         const downloaded = async (button) => {
           const before = new Set(fs.readdirSync(folder));
           await page.click(button);
-          for (;;) {
-            const name = fs.readdirSync(folder).find((file) => !before.has(file));
-            if (name && name.endsWith('.txt')) return path.join(folder, name);
-            await new Promise((resume) => setTimeout(resume, 50));
-          }
+          let name;
+          await waitUntil(() => {
+            name = fs.readdirSync(folder).find((file) => !before.has(file));
+            return name && name.endsWith('.txt');
+          }, `the file ${button} downloads`);
+          return path.join(folder, name);
         };
         const answersFile = await downloaded('#save-answers');
         assert.strictEqual(fs.readFileSync(answersFile, 'utf8'), answers.text);
@@ -326,7 +329,7 @@ if (engine === 'chromium') {
         await page.waitFor(() => document.getElementById('kept').textContent !== '');
         const { link } = await kept(page);
         assert.ok(
-          ['Ссылка на расчёт скопирована.', `Скопируйте ссылку: ${link}`].includes(
+          [WORDS.linkCopied, WORDS.copyLink.replace('{address}', () => link)].includes(
             await page.evaluate(() => document.getElementById('kept').textContent),
           ),
         );

@@ -10,7 +10,9 @@
 //     changed (workerOnly);
 //   keptReleases(page[, URL]), keptFiles(page, CACHE) and digests(FOLDER) give the names of the
 //     caches the site keeps (at URL alone, if given), each file of one with its SHA-256, and the
-//     same of a release's folder.
+//     same of a release's folder;
+//   keptWhole(page, FOLDER[, URL]) waits until the site (at URL) keeps FOLDER's release whole,
+//     reading its caches every READ_CACHES_MS.
 'use strict';
 
 const { execFileSync } = require('node:child_process');
@@ -18,7 +20,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { isDeepStrictEqual } = require('node:util');
-const { TIME_SCALE } = require('./browsers');
+const { waitUntil } = require('./browsers');
 
 const TITLE = 'Расчёт мощности кондиционера';
 const TITLE_B = `${TITLE} (второй выпуск)`;
@@ -135,29 +137,38 @@ const digests = (folder) =>
       .map((file) => [file, sha256(path.join(folder, file))]),
   );
 
-// Waits until the site keeps one release, `folder`'s, whole, and its worker is the active one.
-async function keptWhole(page, folder) {
+// How often a test reads the site's caches while it waits: every tenth of a second. Read every
+// 25 ms, they kept Chromium from ever installing the next release.
+const READ_CACHES_MS = 100;
+
+// Waits until the site (at `url` alone, if given) keeps one release, `folder`'s, whole, and its
+// worker is the active one.
+async function keptWhole(page, folder, url = '') {
   const wanted = digests(folder);
-  for (let tries = 0; ; ++tries) {
-    const kept = await keptReleases(page);
-    const workers = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      const state = (worker) => (worker ? worker.state : 'none');
-      return registration
-        ? ['installing', 'waiting', 'active'].map((which) => state(registration[which]))
-        : [];
-    });
-    if (kept.length === 1 && workers[2] === 'activated') {
-      if (isDeepStrictEqual(await keptFiles(page, kept[0]), wanted)) return kept[0];
-    }
-    if (tries > 600 * TIME_SCALE) {
-      throw new Error(
-        `the site did not keep ${folder} whole: it keeps ${kept}; its workers installing, ` +
-          `waiting, active: ${workers}`,
+  let kept = [];
+  let workers = [];
+  await waitUntil(
+    async () => {
+      kept = await keptReleases(page, url);
+      workers = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const state = (worker) => (worker ? worker.state : 'none');
+        return registration
+          ? ['installing', 'waiting', 'active'].map((which) => state(registration[which]))
+          : [];
+      });
+      return (
+        kept.length === 1 &&
+        workers[2] === 'activated' &&
+        isDeepStrictEqual(await keptFiles(page, kept[0]), wanted)
       );
-    }
-    await new Promise((resume) => setTimeout(resume, 100));
-  }
+    },
+    () =>
+      `the site to keep ${folder} whole: it keeps ${kept}; its workers installing, waiting, ` +
+      `active: ${workers}`,
+    READ_CACHES_MS,
+  );
+  return kept[0];
 }
 
 module.exports = {
@@ -171,4 +182,5 @@ module.exports = {
   keptFiles,
   digests,
   keptWhole,
+  READ_CACHES_MS,
 };

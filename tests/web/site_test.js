@@ -16,7 +16,9 @@ const os = require('node:os');
 const path = require('node:path');
 const crypto = require('node:crypto');
 const openBrowser = require('./browsers');
+const { waitUntil } = openBrowser;
 const {
+  WORDS,
   LIMIT,
   assertQuiet,
   recordPolicyBreaches,
@@ -35,8 +37,12 @@ const {
   keptReleases,
   keptFiles,
   keptWhole,
+  READ_CACHES_MS,
   digests,
 } = require('./site_releases');
+
+// The line a page shows when its site is not kept, for `reason`.
+const notKeptFor = (reason) => WORDS.notKept + WORDS.notKeptBecause[reason];
 
 const [engine, siteZip, nodeModules, transcripts, oneFilePage] = process.argv.slice(2);
 const chromium = engine === 'chromium';
@@ -375,10 +381,7 @@ async function visitByTime() {
   const before = served.get(worker) || 0;
   await page.goto(SITE_URL);
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
-  for (let tries = 0; (served.get(worker) || 0) === before; ++tries) {
-    if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the worker was not asked for');
-    await new Promise((resume) => setTimeout(resume, 100));
-  }
+  await waitUntil(() => (served.get(worker) || 0) > before, 'the worker to be asked for');
 }
 
 test(
@@ -422,7 +425,7 @@ test(
     const altered = await browser.newPage(ALTERED_URL, 1280, 800);
     const told = () => notKeptLine(altered, ALTERED_URL);
     const notKept = {
-      line: `${NOT_KEPT}сервер изменяет его файлы, и сохранить их на устройстве нельзя.`,
+      line: notKeptFor('altered'),
       kept: [],
     };
     assert.deepStrictEqual(await told(), notKept);
@@ -479,19 +482,21 @@ test(
     await rememberedADayAgo(altered, ALTERED_URL, 'Acpower-Refused');
     await altered.goto(ALTERED_URL);
     await waitForLine(altered);
-    await altered.waitFor(async (url) => {
-      const names = (await caches.keys()).filter((name) => name.startsWith(`acpower ${url} `));
-      if (names.length !== 1) return false;
-      return (await (await caches.open(names[0])).keys()).length === 6;
-    }, ALTERED_URL);
-    const [name] = await altered.evaluate(
-      async (url) => (await caches.keys()).filter((cache) => cache.startsWith(`acpower ${url} `)),
-      ALTERED_URL,
-    );
-    assert.deepStrictEqual(await keptFiles(altered, name), digests(releaseA));
+    await keptWhole(altered, releaseA, ALTERED_URL);
     await altered.close();
   },
 );
+
+// WebKit's automation session keeps the site's caches in memory alone, and there loses what the
+// worker of a failed install had put in them once that worker is stopped: the cache stays,
+// empty, and what had arrived of the release, with the time it first failed, is gone by the
+// next visit (nothing of the site deletes a file from a cache it keeps). A returning visitor's
+// copy kept on the device is what the two tests below are about, which that session cannot
+// show; Chromium and Firefox run them.
+const ON_DISK = {
+  ...LIMIT,
+  skip: engine === 'webkit' && "WebKit's automation session forgets what a failed install kept",
+};
 
 // A returning visit to the site at `url`, which keeps a release of `earlierFolder`, after the
 // host has published a new one that can never be kept, which the page is to say with `line`.
@@ -515,10 +520,11 @@ async function neverKeptADayLater(url, earlierFolder, line) {
   assert.strictEqual(await rememberedADayAgo(opened, url, 'Acpower-Since'), 1);
   await opened.goto(url);
   assert.strictEqual((await notKeptLine(opened, url)).line, line);
-  for (let tries = 0; (await keptReleases(opened, url)).length > 0; ++tries) {
-    if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the earlier release stays');
-    await new Promise((resume) => setTimeout(resume, 100));
-  }
+  await waitUntil(
+    async () => (await keptReleases(opened, url)).length === 0,
+    'the earlier release to go',
+    READ_CACHES_MS,
+  );
   // Opened again from the home screen (the manifest's start), the host's page shows. (The
   // folder's address itself the browser's own cache may still answer, for as long as the host
   // lets it: from the visit, an hour ago in this test's time, that first kept the site.)
@@ -532,36 +538,26 @@ async function neverKeptADayLater(url, earlierFolder, line) {
 test(
   'a new release the host alters, where an earlier one is kept: a day after it was first ' +
     'found, shown online and said not to be kept',
-  LIMIT,
+  ON_DISK,
   async () => {
     host.alteredSite = releaseB;
     host.altering = true;
-    await neverKeptADayLater(
-      ALTERED_URL,
-      releaseA,
-      `${NOT_KEPT}сервер изменяет его файлы, и сохранить их на устройстве нельзя.`,
-    );
+    await neverKeptADayLater(ALTERED_URL, releaseA, notKeptFor('altered'));
   },
 );
 
 test(
   'a new release with a file left out, where an earlier one is kept: a day after it was first ' +
     'found, shown online and said not to be kept',
-  LIMIT,
+  ON_DISK,
   async () => {
     const first = await browser.newPage(LEFT_OUT_URL, 1280, 800);
     await waitForLine(first);
-    for (let tries = 0; (await keptReleases(first, LEFT_OUT_URL)).length === 0; ++tries) {
-      if (tries > 600 * openBrowser.TIME_SCALE) throw new Error('the first release is not kept');
-      await new Promise((resume) => setTimeout(resume, 100));
-    }
+    // Kept, and its worker the one that looks for the next release at the next visit.
+    await first.waitFor(() => navigator.serviceWorker.controller !== null);
     await first.close();
     host.leftOutSite = releaseB;
-    await neverKeptADayLater(
-      LEFT_OUT_URL,
-      releaseA,
-      `${NOT_KEPT}сервер отдал не все его файлы. Попробуйте открыть его позже.`,
-    );
+    await neverKeptADayLater(LEFT_OUT_URL, releaseA, notKeptFor('missing'));
   },
 );
 
@@ -597,7 +593,6 @@ test(
 );
 
 // The line a page shows when its site cannot be kept on the device, and what it keeps then.
-const NOT_KEPT = 'Без сети калькулятор по этому адресу работать не будет: ';
 async function notKeptLine(opened, url) {
   await waitForLine(opened);
   await opened.waitFor(() => document.getElementById('not-kept') !== null);
@@ -613,7 +608,7 @@ test(
   async () => {
     const missing = await browser.newPage(MISSING_URL, 1280, 800);
     assert.deepStrictEqual(await notKeptLine(missing, MISSING_URL), {
-      line: `${NOT_KEPT}сервер отдал не все его файлы. Попробуйте открыть его позже.`,
+      line: notKeptFor('missing'),
       kept: [],
     });
     await missing.close();
@@ -632,7 +627,7 @@ if (chromium) {
         await cdp.send('Storage.overrideQuotaForOrigin', { origin: ORIGIN, quotaSize: 300 * 1024 });
       });
       assert.deepStrictEqual(await notKeptLine(cramped, CRAMPED_URL), {
-        line: `${NOT_KEPT}браузеру не хватило места на устройстве, чтобы сохранить его файлы.`,
+        line: notKeptFor('storage'),
         kept: [],
       });
       await cramped.close();

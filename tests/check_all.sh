@@ -8,7 +8,7 @@
 # Debian source and binary packages built by dpkg-buildpackage for amd64 (with the unit tests)
 # and arm64 and checked as a distribution would, both ways to install, and every download
 # built twice more, to the same bytes. Each workflow builds its own programs
-# once; the Windows and web workflows also run the test workflow's Linux suite against their
+# once; the Windows and web workflows also run the dev workflow's Linux suite against their
 # programs. The packages and the reproducibility test build in folders of their own.
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
@@ -20,7 +20,7 @@ scripts/helpers/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-
   devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
   qemu-user zip unzip git emscripten npm librsvg2-bin chromium firefox-esr webkit2gtk-driver xvfb \
   xauth nginx apache2 lighttpd caddy python3 poppler-utils
-for workflow in test lint sanitize fuzz windows arm64 web; do
+for workflow in dev lint sanitize fuzz windows arm64 web; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"
 done

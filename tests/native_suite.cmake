@@ -1,4 +1,4 @@
-# The Linux program and its test suite, as the test workflow builds them (build/dev), run
+# The Linux program and its test suite, as the dev workflow builds them (build/dev), run
 # against another build of the program, which starts as `EMULATOR PROGRAM`: the suite's
 # end-to-end transcripts and hostile environments pointed at it, and every input the fuzzers
 # have kept (both corpora) and every recorded session through both programs, which must give
@@ -20,7 +20,7 @@ function(acpower_compare_with_native prefix)
   add_test(NAME ${prefix}_native_build_present COMMAND sh -c
     "test -x '${native}/acpower' && test -x '${native}/acpower_tests' || {
      echo 'No Linux build of the program and its tests in ${native}.'
-     echo 'Build it first: cmake --workflow --preset test'; exit 1; }")
+     echo 'Build it first: cmake --workflow --preset dev'; exit 1; }")
   set_tests_properties(${prefix}_native_build_present PROPERTIES FIXTURES_SETUP native)
   foreach(suite Transcript HostileEnvironment)
     add_test(NAME ${prefix}_${suite}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks both ways to install acpower: `cmake --install` of the test workflow's build into a
+# Checks both ways to install acpower: `cmake --install` of the dev workflow's build into a
 # fresh prefix, and the Debian package that scripts/release/debian_packages.sh built. As root the
 # package is installed for real (apt-get resolves what it depends on), `acpower` is run from
 # PATH, and the package is removed and purged again, leaving no file of its own behind;

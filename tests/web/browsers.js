@@ -34,7 +34,7 @@ const { freePort } = require('./web_servers');
 const TIME_SCALE = Number(process.env.ACPOWER_TEST_TIME_SCALE) || 1;
 const WAIT_LIMIT_MS = 60000 * TIME_SCALE;
 const POLL_MS = 25;
-const pause = () => new Promise((resume) => setTimeout(resume, POLL_MS));
+const pause = (ms = POLL_MS) => new Promise((resume) => setTimeout(resume, ms));
 
 // Waits until check() (which may return a promise) gives a true value, asked every `everyMs`,
 // for as long as a wait for the page may take; then throws, saying `what` was waited for (a
@@ -45,7 +45,7 @@ async function waitUntil(check, what, everyMs = POLL_MS) {
     if (Date.now() - start > WAIT_LIMIT_MS) {
       throw new Error(`waited in vain for ${typeof what === 'function' ? what() : what}`);
     }
-    await new Promise((resume) => setTimeout(resume, everyMs));
+    await pause(everyMs);
   }
 }
 

@@ -65,7 +65,7 @@ done
 
 # The source to build: HEAD's files, exported into a folder this command makes for itself.
 if [[ -e $root/.git ]]; then
-  command -v git > /dev/null || scripts/helpers/install_packages.sh git
+  command -v git > /dev/null || scripts/helpers/install_packages.sh checkout
   commit=$(git -C "$root" rev-parse --verify HEAD) ||
     die "git cannot read the checkout $root (what it said is above); nothing was built"
   # One entry for each file changed, added or deleted (a new folder's every file).
@@ -83,11 +83,8 @@ else
   say "not a git checkout: building the downloads of this source tree as it is"
 fi
 
-# What the Debian packages build with (their tests, run at build time, included), what checks
-# them, the Windows cross toolchain and emscripten.
-scripts/helpers/install_packages.sh cmake ninja-build build-essential dpkg-dev debhelper libgtest-dev \
-  libgmock-dev locales groff-base file lintian devscripts crossbuild-essential-arm64 libc6:arm64 \
-  g++-mingw-w64-x86-64-posix zip emscripten npm librsvg2-bin
+# What the downloads are built and checked with (the list is in scripts/packages.txt).
+scripts/helpers/install_packages.sh release
 
 version=$(dpkg-parsechangelog -S Version)
 mkdir -p build

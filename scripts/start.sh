@@ -7,6 +7,6 @@ export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/lib.sh"
 cd "$root"
 
-scripts/helpers/install_packages.sh cmake ninja-build g++
+scripts/helpers/install_packages.sh start
 cmake --workflow --preset release < /dev/null >&2
 exec build/release/acpower

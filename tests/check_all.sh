@@ -14,12 +14,7 @@ export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
 cd "$root"
 
-scripts/helpers/install_packages.sh cmake ninja-build g++ libgtest-dev libgmock-dev googletest \
-  locales groff-base build-essential dpkg-dev debhelper file clang libclang-rt-14-dev \
-  clang-format clang-tidy g++-mingw-w64-x86-64-posix wine64 tmux libbenchmark-dev lintian \
-  devscripts diffoscope-minimal crossbuild-essential-arm64 libc6:arm64 libstdc++6:arm64 \
-  qemu-user zip unzip git emscripten npm librsvg2-bin chromium firefox-esr webkit2gtk-driver xvfb \
-  xauth nginx apache2 lighttpd caddy python3 poppler-utils
+scripts/helpers/install_packages.sh tests
 for workflow in dev lint sanitize fuzz windows arm64 web; do
   echo "== cmake --workflow --preset $workflow"
   cmake --workflow --preset "$workflow"

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian or Ubuntu packages named on the command line that are not installed yet:
-# as root, or through sudo. Reads nothing from standard input and writes only to standard
-# error, so a command that runs it can hand both streams on untouched. Where apt-get is not
-# the package manager, names the packages and stops.
-#   install_packages.sh PACKAGE...
+# Installs the Debian or Ubuntu packages of the LISTs in scripts/packages.txt that are not
+# installed yet: as root, or through sudo. Reads nothing from standard input and writes only to
+# standard error, so a command that runs it can hand both streams on untouched. Where apt-get
+# is not the package manager, names the packages and stops. With --names, prints the lists'
+# packages, one a line, and installs nothing.
+#   install_packages.sh [--names] LIST...
 . "$(dirname "$0")/../lib.sh"
+
+names_only=false
+if [[ ${1-} == --names ]]; then
+  names_only=true
+  shift
+fi
+(($#)) || usage "install_packages.sh [--names] LIST..."
+packages=()
+for list in "$@"; do
+  # The words from the line "[LIST]" to the next list's name, comments left out.
+  listed=$(awk -v name="[$list]" '
+    { sub(/#.*/, "") }
+    /^\[/ { within = ($1 == name); found = found || within; next }
+    within { for (i = 1; i <= NF; i++) print $i }
+    END { exit !found }' "$root/scripts/packages.txt") ||
+    die "scripts/packages.txt has no list [$list]"
+  [[ -z $listed ]] || mapfile -t -O "${#packages[@]}" packages <<< "$listed"
+done
+if $names_only; then
+  ((${#packages[@]} == 0)) || printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+set -- "${packages[@]}"
 
 if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
   die "this system has no apt-get. Install the equivalents of these Debian packages," \

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/helpers/install_packages.sh cmake ninja-build g++ locales valgrind time hyperfine libbenchmark-dev
+scripts/helpers/install_packages.sh bench
 
 cmake --workflow --preset release > /dev/null
 cmake --preset bench > /dev/null && cmake --build --preset bench > /dev/null

@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/helpers/install_packages.sh cmake ninja-build emscripten npm chromium firefox-esr
+scripts/helpers/install_packages.sh bench-web
 cmake --preset web > /dev/null && cmake --build --preset web > /dev/null
 node bench/web_page.js build/web tests/transcripts "${1:-21}"

@@ -7,9 +7,12 @@
 // there now.
 'use strict';
 
+// The names of what the site kept on the device (cache_names.json).
+const NAMES = {};
+
 const scope = new URL(self.registration.scope);
 // The caches of the site's releases, and of what had arrived of them.
-const prefixes = [`acpower ${scope.href} `, `acpower-arrived ${scope.href} `];
+const prefixes = [`${NAMES.release} ${scope.href} `, `${NAMES.arrived} ${scope.href} `];
 
 const forgetSite = async () => {
   const names = await caches.keys();

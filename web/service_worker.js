@@ -21,25 +21,28 @@
 
 // The release: its name, and each file (but this one) with its SHA-256 digest.
 const SITE = { release: 'unmade', files: {} };
+// The names of what the site keeps on the device (cache_names.json), which the retired site's
+// worker also deletes by.
+const NAMES = {};
 
 // Each copy of the site on a host keeps its own files (a cache per release and address): a
 // copy elsewhere on the same host is never touched.
 const scope = new URL(self.registration.scope);
-const cachePrefix = `acpower ${scope.href} `;
+const cachePrefix = `${NAMES.release} ${scope.href} `;
 const cacheName = cachePrefix + SITE.release;
 // What has arrived of the release, before it is all there: each file as the host gave it, the
 // release's bytes, or, for other bytes, only the host's name for them and REFUSED, with the
 // time they were refused. A refusal is trusted for a day: a host may stop altering a file and
 // still name it as before, and then a day later the file is fetched whole again.
-const arrivedPrefix = `acpower-arrived ${scope.href} `;
+const arrivedPrefix = `${NAMES.arrived} ${scope.href} `;
 const arrivedName = arrivedPrefix + SITE.release;
-const REFUSED = 'Acpower-Refused';
+const REFUSED = NAMES.refused;
 const DAY_MS = 24 * 60 * 60 * 1000;
 const trusted = (arrived) =>
   !arrived.headers.has(REFUSED) || Date.now() - Date.parse(arrived.headers.get(REFUSED)) < DAY_MS;
 // Also there, once the release has failed to take over from an earlier one: when it first did.
-const FAILING_SINCE = new URL('?acpower-failing-since', scope);
-const SINCE = 'Acpower-Since';
+const FAILING_SINCE = new URL(`?${NAMES.failingSince}`, scope);
+const SINCE = NAMES.since;
 const files = new Map(Object.entries(SITE.files));
 
 const base64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));

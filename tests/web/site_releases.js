@@ -21,6 +21,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { isDeepStrictEqual } = require('node:util');
 const { waitUntil } = require('./browsers');
+const NAMES = require('../../web/cache_names.json');
 
 const TITLE = 'Расчёт мощности кондиционера';
 const TITLE_B = `${TITLE} (второй выпуск)`;
@@ -43,8 +44,10 @@ function makeWorker(folder, version, scratch, change = (code) => code) {
   fs.mkdirSync(path.join(maker, 'web'), { recursive: true });
   const tools = path.join(__dirname, '../../tools/make_service_worker.js');
   fs.copyFileSync(tools, path.join(maker, 'tools', 'make_service_worker.js'));
-  const code = fs.readFileSync(path.join(__dirname, '../../web/service_worker.js'), 'utf8');
+  const web = path.join(__dirname, '../../web');
+  const code = fs.readFileSync(path.join(web, 'service_worker.js'), 'utf8');
   fs.writeFileSync(path.join(maker, 'web', 'service_worker.js'), change(code));
+  fs.copyFileSync(path.join(web, 'cache_names.json'), path.join(maker, 'web', 'cache_names.json'));
   execFileSync(process.execPath, [
     path.join(maker, 'tools', 'make_service_worker.js'),
     path.join(folder, WORKER),
@@ -115,7 +118,7 @@ const keptReleases = (page, url = '') =>
       if ((await (await caches.open(name)).keys()).length > 0) kept.push(name);
     }
     return kept;
-  }, `acpower ${url}`);
+  }, `${NAMES.release} ${url}`);
 
 const keptFiles = (page, cacheName) =>
   page.evaluate(async (name) => {

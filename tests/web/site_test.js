@@ -16,6 +16,7 @@ const os = require('node:os');
 const path = require('node:path');
 const crypto = require('node:crypto');
 const openBrowser = require('./browsers');
+const NAMES = require('../../web/cache_names.json');
 const { waitUntil } = openBrowser;
 const {
   WORDS,
@@ -362,11 +363,15 @@ test('the second release, whole, replaces the first on the next visit', LIMIT, a
   const [first] = await keptReleases(page);
   host.site = releaseB;
   await page.goto(SITE_URL);
-  await page.waitFor(async (earlier) => {
-    const kept = (await caches.keys()).filter((name) => name.startsWith('acpower '));
-    const active = (await navigator.serviceWorker.getRegistration()).active;
-    return kept.length === 1 && kept[0] !== earlier && active.state === 'activated';
-  }, first);
+  await page.waitFor(
+    async (earlier, prefix) => {
+      const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
+      const active = (await navigator.serviceWorker.getRegistration()).active;
+      return kept.length === 1 && kept[0] !== earlier && active.state === 'activated';
+    },
+    first,
+    `${NAMES.release} `,
+  );
   const [second] = await keptReleases(page);
   assert.deepStrictEqual(await keptFiles(page, second), digests(releaseB));
   await runOffline(TITLE_B);
@@ -467,7 +472,7 @@ const rememberedADayAgo = (opened, url, header) =>
       }
       return moved;
     },
-    `acpower-arrived ${url} `,
+    `${NAMES.arrived} ${url} `,
     header,
   );
 
@@ -479,7 +484,7 @@ test(
     const altered = await browser.newPage(ALTERED_URL, 1280, 800);
     await waitForLine(altered);
     // The host names the page as it did while it altered it. Its refusals, remembered a day ago:
-    await rememberedADayAgo(altered, ALTERED_URL, 'Acpower-Refused');
+    await rememberedADayAgo(altered, ALTERED_URL, NAMES.refused);
     await altered.goto(ALTERED_URL);
     await waitForLine(altered);
     await keptWhole(altered, releaseA, ALTERED_URL);
@@ -505,19 +510,23 @@ const ON_DISK = {
 async function neverKeptADayLater(url, earlierFolder, line) {
   const opened = await browser.newPage(url, 1280, 800);
   await waitForLine(opened);
-  await opened.waitFor(async (site) => {
-    for (const name of await caches.keys()) {
-      if (!name.startsWith(`acpower-arrived ${site} `)) continue;
-      if (await caches.match(`${site}?acpower-failing-since`, { cacheName: name })) return true;
-    }
-    return false;
-  }, url);
+  await opened.waitFor(
+    async (prefix, failingSince) => {
+      for (const name of await caches.keys()) {
+        if (!name.startsWith(prefix)) continue;
+        if (await caches.match(failingSince, { cacheName: name })) return true;
+      }
+      return false;
+    },
+    `${NAMES.arrived} ${url} `,
+    `${url}?${NAMES.failingSince}`,
+  );
   assert.strictEqual(await opened.evaluate(() => document.title), TITLE);
   assert.strictEqual(await opened.evaluate(() => document.getElementById('not-kept')), null);
   const [earlier] = await keptReleases(opened, url);
   assert.deepStrictEqual(await keptFiles(opened, earlier), digests(earlierFolder));
 
-  assert.strictEqual(await rememberedADayAgo(opened, url, 'Acpower-Since'), 1);
+  assert.strictEqual(await rememberedADayAgo(opened, url, NAMES.since), 1);
   await opened.goto(url);
   assert.strictEqual((await notKeptLine(opened, url)).line, line);
   await waitUntil(
@@ -581,10 +590,10 @@ test(
     // The visit finds the retiring worker, which forgets the site (and, where the browser lets
     // it, opens the page again from the host).
     await page.goto(SITE_URL);
-    await page.waitFor(async (site) => {
-      const kept = (await caches.keys()).filter((name) => name.startsWith(`acpower ${site} `));
+    await page.waitFor(async (prefix) => {
+      const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
       return kept.length === 0 && (await navigator.serviceWorker.getRegistration()) === undefined;
-    }, SITE_URL);
+    }, `${NAMES.release} ${SITE_URL} `);
     // The retiring worker may still be opening the page again itself, after it has unregistered:
     // the page's title is waited for across that navigation, not read in the middle of it.
     await page.goto(SITE_URL);
@@ -599,7 +608,7 @@ async function notKeptLine(opened, url) {
   return opened.evaluate(async (prefix) => {
     const kept = (await caches.keys()).filter((name) => name.startsWith(prefix));
     return { line: document.getElementById('not-kept').textContent, kept };
-  }, `acpower ${url} `);
+  }, `${NAMES.release} ${url} `);
 }
 
 test(

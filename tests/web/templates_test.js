@@ -1,7 +1,8 @@
 // The build's templates, filled: make_page.js puts each value into page.html once, and stops
 // on a template that names a placeholder twice, not at all, or one it has no value for;
-// make_service_worker.js stops on a worker whose template holds its SITE other than once. Each
-// is run from a copy of the source in a scratch folder, its template changed there.
+// make_service_worker.js stops on a worker whose template holds its SITE, or the names of what
+// the site keeps, other than once. Each is run from a copy of the source in a scratch folder,
+// its template changed there.
 //   node templates_test.js SOURCE_DIR PAGE MODULE.js MODULE.wasm NODE_MODULES VERSION
 'use strict';
 
@@ -63,26 +64,33 @@ test('a template whose placeholders are not each filled once stops the build', (
   }
 });
 
-test("a worker's template holding its SITE other than once stops the build", () => {
+test("a worker's template holding a placeholder other than once stops the build", () => {
   const SITE = "const SITE = { release: 'unmade', files: {} };";
-  for (const [what, change] of [
-    ['twice', (text) => text.replace(SITE, `${SITE}\n${SITE}`)],
-    ['not at all', (text) => text.replace(SITE, '')],
-  ]) {
-    const copy = sourceWith('service_worker.js', change);
-    const site = path.join(copy, 'site');
-    fs.mkdirSync(site);
-    fs.writeFileSync(path.join(site, 'index.html'), 'a page');
-    const worker = path.join(site, 'service-worker.js');
-    const made = run(
-      copy,
-      'make_service_worker.js',
-      worker,
-      version,
-      path.join(site, 'index.html'),
-    );
-    assert.strictEqual(made.status, 1, what);
-    assert.match(made.stderr, /has not one SITE/, what);
-    assert.ok(!fs.existsSync(worker), `${what}: a worker was made`);
+  const NAMES = 'const NAMES = {};';
+  const workers = [
+    ['service_worker.js', SITE, (worker, site) => [worker, version, site]],
+    ['service_worker.js', NAMES, (worker, site) => [worker, version, site]],
+    ['retired_service_worker.js', NAMES, (worker) => ['--retired', worker]],
+  ];
+  for (const [template, placeholder, args] of workers) {
+    for (const [times, change] of [
+      ['twice', (text) => text.replace(placeholder, `${placeholder}\n${placeholder}`)],
+      ['not at all', (text) => text.replace(placeholder, '')],
+    ]) {
+      const what = `${template}, ${placeholder} ${times}`;
+      const copy = sourceWith(template, change);
+      const site = path.join(copy, 'site');
+      fs.mkdirSync(site);
+      fs.writeFileSync(path.join(site, 'index.html'), 'a page');
+      const worker = path.join(site, 'service-worker.js');
+      const made = run(
+        copy,
+        'make_service_worker.js',
+        ...args(worker, path.join(site, 'index.html')),
+      );
+      assert.strictEqual(made.status, 1, what);
+      assert.ok(made.stderr.includes(`has not one ${placeholder}`), `${what}: ${made.stderr}`);
+      assert.ok(!fs.existsSync(worker), `${what}: a worker was made`);
+    }
   }
 });

@@ -197,7 +197,7 @@ TEST(Terminal, AfterCtrlDEndsTheInputNothingMoreIsRead) {
   EXPECT_EQ(expected, terminal.wait_for(expected, patience));
   // Typed text, then Ctrl+D at the start of a line: a program that read again would take the
   // text, and could still end.
-  terminal.type("1.5\n1.2\n198\n" + std::string(1, CTRL_D));
+  terminal.type(std::string("1.5\n1.2\n198\n") + CTRL_D);
   EXPECT_EQ(0, terminal.exit_status());
   EXPECT_EQ(expected, terminal.screen());
 }

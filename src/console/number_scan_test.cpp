@@ -200,13 +200,18 @@ void expect_same_as_reference(const std::string& text) {
       << " bytes), got " << actual.value << " (" << actual.consumed << " bytes)";
 }
 
+// A random number below `bound`, as a size on every processor (the generator's are 64 bits).
+std::size_t below(std::mt19937_64& random, std::size_t bound) {
+  return static_cast<std::size_t>(random() % bound);
+}
+
 TEST(ScanNumbers, AgreeWithTheCLibraryOnRandomInput) {
   std::mt19937_64 random(42);
   const std::string alphabet = "0123456789012345678901234567890123456789.eE+- xin";
   for (int i = 0; i < 100000; ++i) {
     std::string text;
-    const std::size_t length = 1 + random() % 24;
-    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    const std::size_t length = 1 + below(random, 24);
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[below(random, alphabet.size())];
     expect_same_as_reference<int>(text);
     expect_same_as_reference<float>(text);
     expect_same_as_reference<double>(text);
@@ -237,9 +242,9 @@ TEST(ScanNumbers, RoundLongDigitStringsCorrectly) {
   };
   for (int i = 0; i < 2000; ++i) {
     std::string text = std::to_string(random() % 10);
-    const std::size_t length = random() % 1200;
+    const std::size_t length = below(random, 1200);
     for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
-    if (random() % 2) text.insert(1 + random() % text.size() / 2, 1, '.');
+    if (random() % 2) text.insert(1 + below(random, text.size()) / 2, 1, '.');
     text.append("e").append(std::to_string(static_cast<int>(random() % 1400) - 1000));
     texts.push_back(text);
   }

@@ -1,6 +1,8 @@
 #include "console/number_scan.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -69,10 +71,38 @@ std::optional<Real> decimal_to_binary(const char* text) {
   return converted;
 }
 
+// The significand bits of the arithmetic the processor does for Real (FLT_EVAL_METHOD): the
+// type's own, double's, or long double's (x87, which computes in 64 bits); 0 when unknown.
+template <class Real>
+constexpr int evaluation_digits() {
+#if FLT_EVAL_METHOD == 0
+  return std::numeric_limits<Real>::digits;
+#elif FLT_EVAL_METHOD == 1
+  return std::max(std::numeric_limits<Real>::digits, std::numeric_limits<double>::digits);
+#elif FLT_EVAL_METHOD == 2
+  return std::numeric_limits<long double>::digits;
+#else
+  return 0;
+#endif
+}
+
+// Whether one multiplication or division of two exact values of the type rounds correctly: it
+// does in the type's own arithmetic, and in a wider one whose result, rounded again to the type,
+// cannot differ, which needs at least 2p + 2 bits (p the type's). x87's 64 bits are enough for
+// a float and too few for a double: there a product of two doubles can round twice, away from
+// the nearest double.
+template <class Real>
+constexpr bool one_operation_rounds_correctly() {
+  constexpr int own = std::numeric_limits<Real>::digits;
+  constexpr int used = evaluation_digits<Real>();
+  return used == own || used >= 2 * own + 2;
+}
+
 // digits * 10^exponent, correctly rounded, when the digits and the power of ten are exact in
-// the type: the one operation then rounds once. Nothing otherwise.
+// the type and the processor rounds the one operation correctly. Nothing otherwise.
 template <class Real>
 std::optional<Real> convert_exactly(std::uint64_t digits, std::int64_t exponent) {
+  if constexpr (!one_operation_rounds_correctly<Real>()) return std::nullopt;
   constexpr auto& POWERS = powers_of_ten(Real{});
   constexpr std::uint64_t EXACT_LIMIT = std::uint64_t{1} << std::numeric_limits<Real>::digits;
   const auto largest_power = static_cast<std::int64_t>(POWERS.size()) - 1;
@@ -111,7 +141,7 @@ ScanOutcome DecimalNumber::convert_to(Real& value) const {
 
   // Most typed numbers have few digits and a small exponent. Then the integer of the digits
   // and the power of ten are both exact in the type, and one multiplication or division
-  // rounds correctly.
+  // rounds correctly (where the processor's arithmetic allows).
   if (!dropped_non_zero_ && kept_count_ <= 19) {
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < kept_count_; ++i) {

@@ -239,6 +239,7 @@ TEST(ScanNumbers, RoundLongDigitStringsCorrectly) {
       "1.7976931348623158e308",
       "1.797693134862315807e308",
       "3.40282356779733661637539395458142568447e38",
+      "7600.353071",  // 7600353071 / 10^6, divided in x87's 64 bits, rounds twice, down
   };
   for (int i = 0; i < 2000; ++i) {
     std::string text = std::to_string(random() % 10);

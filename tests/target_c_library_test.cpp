@@ -1,5 +1,6 @@
 // A cross-built suite runs under the emulator on one C library: Debian's own for the target,
-// installed beside this machine's (multiarch), with the loader that comes with it. Every shared
+// installed beside this machine's (multiarch) or unpacked from Debian's packages where the
+// emulator looks first, with the loader that comes with it. Every shared
 // library the suite loaded must come from there, never from another build of the same
 // libraries, such as the cross toolchain's.
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@ std::vector<std::string> loaded_libraries() {
   std::vector<std::string> names;
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* context) {
-        // The program itself has no name; the loader goes by the name the program asks for.
+        // The program itself has no name; the loader (ld-linux*.so, ld.so.1, ld64.so.*) goes
+        // by the name the program asks for.
         const std::string name = info->dlpi_name;
-        if (name.find('/') != std::string::npos && name.find("/ld-linux") == std::string::npos) {
+        const std::string file = name.substr(name.rfind('/') + 1);
+        if (name.find('/') != std::string::npos && file.rfind("ld", 0) != 0) {
           static_cast<std::vector<std::string>*>(context)->push_back(name);
         }
         return 0;

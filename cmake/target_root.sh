@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Unpacks Debian 12's own C library and C++ runtime for ARCHITECTURE into ROOT, for qemu.sh to
+# run that architecture's programs on, where they cannot be installed beside this machine's:
+# multiarch needs each at this machine's version, and Debian's security archive builds its
+# updates for fewer architectures than the release. The packages come from the sources apt is
+# configured with, through lists of that architecture kept beside ROOT (ROOT.apt/), so the
+# machine's own packages and lists are left as they are and no root is needed. ROOT and
+# ROOT.apt are this script's own: each run makes them anew.
+#   target_root.sh ARCHITECTURE ROOT
+set -euo pipefail
+if (($# != 2)); then
+  echo "usage: target_root.sh ARCHITECTURE ROOT" >&2
+  exit 2
+fi
+architecture=$1
+root=$2
+work=$root.apt
+rm -rf "$root" "$work"
+mkdir -p "$root" "$work/lists/partial" "$work/archives/partial"
+apt=(apt-get -q -o "APT::Architecture=$architecture" -o "APT::Architectures::=$architecture"
+  -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work" -o Debug::NoLocking=1)
+"${apt[@]}" update > "$work/update.log" 2>&1 || {
+  cat "$work/update.log" >&2
+  echo "target_root.sh: apt could not read the lists of $architecture's packages" >&2
+  exit 1
+}
+(cd "$work/archives" && "${apt[@]}" download libc6 libgcc-s1 libstdc++6 gcc-12-base)
+for package in "$work"/archives/*.deb; do
+  dpkg-deb -x "$package" "$root"
+done
+# Laid out as a Debian 12 system is (/usr merged): /lib and /lib64 lead into /usr.
+for folder in lib lib64; do
+  [[ -d $root/$folder && ! -L $root/$folder ]] || continue
+  mkdir -p "$root/usr/$folder"
+  cp -a "$root/$folder/." "$root/usr/$folder/"
+  rm -rf "${root:?}/$folder"
+  ln -s "usr/$folder" "$root/$folder"
+done
+# A link to an absolute path (the loader's, on some architectures) leads to the same file in
+# ROOT, not to this machine's.
+find "$root" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
+  ln -sfnr "$root$(readlink "$link")" "$link"
+done
+echo "target_root.sh: $architecture's C library and C++ runtime unpacked into $root:" \
+  "$(cd "$work/archives" && echo *.deb)"

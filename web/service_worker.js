@@ -150,6 +150,10 @@ const failingForADay = async () => {
 // network answering, and tries again, asking the host only whether each file has changed, at
 // each visit (refill). A release that cannot be kept for another reason (a file the host does
 // not give, no room) is not taken, and the pages are told why.
+// Why this release took over keeping nothing, when it did. The pages are told at once, and again
+// once it has taken over: a page opened in between asked the earlier worker, which kept its
+// release whole until then and had nothing to tell it.
+let keptNothingBecause = null;
 const keepRelease = async () => {
   let failure = null;
   let reason = 'altered';
@@ -169,6 +173,7 @@ const keepRelease = async () => {
   }
   await tellNotKept(reason);
   if (failure && !earlier) throw failure;
+  keptNothingBecause = reason;
 };
 
 // Once a release takes over, the earlier ones go, and what had arrived of them.
@@ -224,7 +229,11 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(dropEarlierReleases().then(() => self.clients.claim()));
+  event.waitUntil(
+    dropEarlierReleases()
+      .then(() => self.clients.claim())
+      .then(() => keptNothingBecause && tellNotKept(keptNothingBecause)),
+  );
 });
 
 // At each visit the page asks whether a new release (or the worker that retires the site) is

@@ -5,30 +5,19 @@
 # converters, where the cross toolchain's has no converters. ROOT is where the guest finds
 # them: / when they are installed beside this machine's (multiarch: libc6:ARCHITECTURE,
 # libstdc++6:ARCHITECTURE), or a folder they were unpacked into. The guest sees ROOT's files
-# first and this machine's own folders behind them (-L ROOT).
-#   qemu.sh ARCHITECTURE ROOT PROGRAM [ARGUMENT...]
+# first and this machine's own folders behind them (-L ROOT). EMULATOR is qemu-user's program for
+# the architecture, LOADER the loader its programs ask for (debian_cross.cmake names both).
+#   qemu.sh ARCHITECTURE EMULATOR LOADER ROOT PROGRAM [ARGUMENT...]
 me=qemu.sh
-if [ $# -lt 3 ]; then
-  echo "usage: $me ARCHITECTURE ROOT PROGRAM [ARGUMENT...]" >&2
+if [ $# -lt 5 ]; then
+  echo "usage: $me ARCHITECTURE EMULATOR LOADER ROOT PROGRAM [ARGUMENT...]" >&2
   exit 2
 fi
 architecture=$1
-root=$2
-shift 2
-# Each architecture's emulator, and the loader its programs ask for.
-case $architecture in
-  arm64) emulator=qemu-aarch64 loader=/lib/ld-linux-aarch64.so.1 ;;
-  armhf) emulator=qemu-arm loader=/lib/ld-linux-armhf.so.3 ;;
-  armel) emulator=qemu-arm loader=/lib/ld-linux.so.3 ;;
-  i386) emulator=qemu-i386 loader=/lib/ld-linux.so.2 ;;
-  mips64el) emulator=qemu-mips64el loader=/lib64/ld.so.1 ;;
-  ppc64el) emulator=qemu-ppc64le loader=/lib64/ld64.so.2 ;;
-  s390x) emulator=qemu-s390x loader=/lib/ld64.so.1 ;;
-  *)
-    echo "$me: no emulator for the architecture '$architecture'" >&2
-    exit 2
-    ;;
-esac
+emulator=$2
+loader=$3
+root=$4
+shift 4
 if ! command -v "$emulator" > /dev/null; then
   echo "$me: $emulator is not installed (Debian: apt-get install qemu-user)" >&2
   exit 127

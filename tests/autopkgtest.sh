@@ -2,8 +2,8 @@
 # Runs the package's own tests (debian/tests) with autopkgtest, as Debian's CI runs them, on
 # the amd64 package that scripts/release/debian_packages.sh built, against the package
 # installed on this machine (the null runner: apt installs it and what the tests depend on).
-# Then does it again on two copies of the package with a fault put in, each of which a test must
-# fail: one whose program is not on PATH, one without the Russian manual page. The package is
+# Then runs the test each fault is for on two copies of the package with a fault put in, which
+# that test must fail: one whose program is not on PATH, one without the Russian manual page. The package is
 # removed again afterwards, unless it was installed before. Needs root (or sudo), as installing
 # does.
 export ACPOWER_COMMAND=${0##*/}
@@ -28,10 +28,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# autopkgtest's summary of one run, each test with its verdict; its status says how it went.
+# autopkgtest's summary of one run of the tests on the package PACKAGE (all of them, or those
+# named after it), each test with its verdict; its status says how it went.
 run_tests() {
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive autopkgtest --quiet \
-    --summary-file="$scratch/summary" "$source_package" "$1" -- null \
+  local package=$1 name names=()
+  shift
+  for name in "$@"; do names+=(--test-name="$name"); done
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive autopkgtest --quiet "${names[@]}" \
+    --summary-file="$scratch/summary" "$source_package" "$package" -- null \
     > "$scratch/log" 2>&1
 }
 
@@ -53,7 +57,7 @@ for fault in "no-program-on-path:transcripts:mv usr/bin usr/libexec" \
   "no-russian-manual:manual-pages:rm -r usr/share/man/ru"; do
   IFS=: read -r name failing change <<< "$fault"
   deb=$(faulty "$name" "$change")
-  if run_tests "$deb"; then
+  if run_tests "$deb" "$failing"; then
     cat "$scratch/summary"
     die "autopkgtest passed a package with a fault put in ($name)"
   fi

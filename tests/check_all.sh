@@ -1,27 +1,62 @@
 #!/usr/bin/env bash
 # Builds and runs every test, installing what the tests need when it is missing: the unit and
 # end-to-end suite, the formatting and clang-tidy checks, the same suite under the sanitizers,
-# the fuzzers, the Windows program and its tests under Wine, the arm64 program and its tests
-# under qemu (on Debian's own arm64 libraries, multiarch), the web page (its module under node,
-# the page in Chromium, Firefox and WebKit) and the site (installed and run offline in the three
-# engines, and on Debian's nginx, Apache, lighttpd and Caddy and python's http.server), the
-# Debian source and binary packages built by dpkg-buildpackage for amd64 (with the unit tests)
-# and arm64 and checked as a distribution would, both ways to install, and every download
-# built twice more, to the same bytes. Each workflow builds its own programs
-# once; the Windows and web workflows also run the dev workflow's Linux suite against their
-# programs. The packages and the reproducibility test build in folders of their own.
+# the fuzzers, the Windows program and its tests under Wine, the program and its tests for each
+# of Debian 12's other architectures under qemu (on Debian's own libraries for it), the web page
+# (its module under node, the page in Chromium, Firefox and WebKit) and the site (installed and
+# run offline in the three engines, and on Debian's nginx, Apache, lighttpd and Caddy and
+# python's http.server), the Debian source and binary packages built by dpkg-buildpackage for
+# amd64 (with the unit tests), arm64, armhf, i386 and ppc64el and checked as a distribution
+# would, the package's own tests run by autopkgtest on the amd64 package installed, both ways to
+# install, and every download built twice more, to the same bytes. Each workflow builds its own
+# programs once; the Windows and web workflows also run the dev workflow's Linux suite against
+# their programs. The packages and the reproducibility test build in folders of their own.
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
 cd "$root"
 
 scripts/helpers/install_packages.sh tests
+
+# Each step says how long it took (doc/DEVELOPING.md keeps the times).
+step() {
+  local started=$SECONDS status=0
+  echo "== $1"
+  "${@:2}" || status=$?
+  echo "== $1: $((SECONDS - started)) s"
+  return "$status"
+}
+
 for workflow in dev lint sanitize fuzz windows arm64 web; do
-  echo "== cmake --workflow --preset $workflow"
-  cmake --workflow --preset "$workflow"
+  step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow"
 done
-echo "== the Debian packages, built by dpkg-buildpackage"
-scripts/release/debian_packages.sh amd64 arm64
-echo "== installing"
-tests/package_test.sh
-echo "== the downloads, built twice"
-tests/reproducible.sh
+step "the Debian packages, built by dpkg-buildpackage" \
+  scripts/release/debian_packages.sh amd64 arm64 armhf i386 ppc64el
+# armel's, mips64el's and s390x's packages are not built: a cross build needs the target's C
+# library installed beside this machine's (multiarch), which Debian's security archive, building
+# its updates for fewer architectures, keeps at another version than amd64's. Their programs
+# pass the suite below, on a C library unpacked into the build folder.
+
+# The workflows of Debian's other architectures compile on both cores, while autopkgtest and the
+# installing test mostly wait for apt and dpkg: they run side by side, the workflows in a process
+# group of their own, which is stopped if this script ends first. Their output is shown when they
+# have ended.
+other_architectures() {
+  for workflow in armhf armel i386 mips64el ppc64el s390x; do
+    step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow" || return
+  done
+}
+mkdir -p build
+workflows_log=$(mktemp build/other-architectures.XXXXXX.log)
+set -m
+other_architectures > "$workflows_log" 2>&1 &
+workflows=$!
+set +m
+trap 'kill -- "-$workflows" 2> /dev/null || true; rm -f "$workflows_log"' EXIT
+step "the package's own tests, run by autopkgtest on the package installed" tests/autopkgtest.sh
+step "installing" tests/package_test.sh
+status=0
+wait "$workflows" || status=$?
+cat "$workflows_log"
+((status == 0)) || die "a workflow of another architecture failed (above)"
+
+step "the downloads, built twice" tests/reproducible.sh

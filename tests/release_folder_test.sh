@@ -42,15 +42,15 @@ expect_refused() {
 
 # Stand-in downloads of version 2.0.0.
 mkdir "$scratch/new"
-for name in acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb acpower-2.0.0-windows-x64.zip \
-  acpower-2.0.0-web.html acpower-2.0.0-site.zip; do
+names=(acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb acpower_2.0.0_armhf.deb
+  acpower_2.0.0_i386.deb acpower-2.0.0-windows-x64.zip acpower-2.0.0-web.html
+  acpower-2.0.0-site.zip)
+downloads=()
+for name in "${names[@]}"; do
   echo "new $name" > "$scratch/new/$name"
+  downloads+=("$scratch/new/$name")
 done
-downloads=("$scratch/new/acpower_2.0.0_amd64.deb" "$scratch/new/acpower_2.0.0_arm64.deb"
-  "$scratch/new/acpower-2.0.0-windows-x64.zip" "$scratch/new/acpower-2.0.0-web.html"
-  "$scratch/new/acpower-2.0.0-site.zip")
-expected_sums=$(cd "$scratch/new" && sha256sum acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb \
-  acpower-2.0.0-windows-x64.zip acpower-2.0.0-web.html acpower-2.0.0-site.zip)
+expected_sums=$(cd "$scratch/new" && sha256sum "${names[@]}")
 
 # expect_release FOLDER: FOLDER holds the new downloads and their SHA256SUMS, and nothing else.
 expect_release() {
@@ -58,7 +58,7 @@ expect_release() {
   if ! "$put" "$folder" "${downloads[@]}" > "$scratch/out" 2>&1; then
     fail "$description: refused"; cat "$scratch/out"
   elif [[ $(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ') != \
-    "SHA256SUMS acpower-2.0.0-site.zip acpower-2.0.0-web.html acpower-2.0.0-windows-x64.zip acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb " ]]; then
+    "SHA256SUMS acpower-2.0.0-site.zip acpower-2.0.0-web.html acpower-2.0.0-windows-x64.zip acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb acpower_2.0.0_armhf.deb acpower_2.0.0_i386.deb " ]]; then
     fail "$description: holds $(ls -A "$folder")"
   elif [[ $(cat "$folder/SHA256SUMS") != "$expected_sums" ]] ||
     ! (cd "$folder" && sha256sum --check --quiet SHA256SUMS); then

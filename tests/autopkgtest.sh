@@ -3,9 +3,9 @@
 # the amd64 package that scripts/release/debian_packages.sh built, against the package
 # installed on this machine (the null runner: apt installs it and what the tests depend on).
 # Then runs the test each fault is for on two copies of the package with a fault put in, which
-# that test must fail: one whose program is not on PATH, one without the Russian manual page. The package is
-# removed again afterwards, unless it was installed before. Needs root (or sudo), as installing
-# does.
+# that test must fail: one whose program is not on PATH, one without the Russian manual page.
+# The package is removed again afterwards, unless it was installed before. Needs root (or sudo),
+# as installing does.
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
 cd "$root"

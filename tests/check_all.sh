@@ -56,6 +56,7 @@ step "the package's own tests, run by autopkgtest on the package installed" test
 step "installing" tests/package_test.sh
 status=0
 wait "$workflows" || status=$?
+trap 'rm -f "$workflows_log"' EXIT
 cat "$workflows_log"
 ((status == 0)) || die "a workflow of another architecture failed (above)"
 

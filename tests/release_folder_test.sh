@@ -58,7 +58,7 @@ expect_release() {
   if ! "$put" "$folder" "${downloads[@]}" > "$scratch/out" 2>&1; then
     fail "$description: refused"; cat "$scratch/out"
   elif [[ $(cd "$folder" && ls -A | LC_ALL=C sort | tr '\n' ' ') != \
-    "SHA256SUMS acpower-2.0.0-site.zip acpower-2.0.0-web.html acpower-2.0.0-windows-x64.zip acpower_2.0.0_amd64.deb acpower_2.0.0_arm64.deb acpower_2.0.0_armhf.deb acpower_2.0.0_i386.deb " ]]; then
+    "$(printf '%s\n' SHA256SUMS "${names[@]}" | LC_ALL=C sort | tr '\n' ' ')" ]]; then
     fail "$description: holds $(ls -A "$folder")"
   elif [[ $(cat "$folder/SHA256SUMS") != "$expected_sums" ]] ||
     ! (cd "$folder" && sha256sum --check --quiet SHA256SUMS); then

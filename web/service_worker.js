@@ -142,6 +142,11 @@ const failingForADay = async () => {
   return false;
 };
 
+// Why this release took over keeping nothing, when it did. The pages are told at once, and again
+// once it has taken over: a page opened in between asked the earlier worker, which kept its
+// release whole until then and had nothing to tell it.
+let keptNothingBecause = null;
+
 // A release whose files are not all the host's yet (copied halfway) does not take over from an
 // earlier release kept here, which stays whole, for a day. A release that still cannot be kept
 // then never will be (a host that alters its files, a file left out, too little room): it takes
@@ -150,10 +155,6 @@ const failingForADay = async () => {
 // network answering, and tries again, asking the host only whether each file has changed, at
 // each visit (refill). A release that cannot be kept for another reason (a file the host does
 // not give, no room) is not taken, and the pages are told why.
-// Why this release took over keeping nothing, when it did. The pages are told at once, and again
-// once it has taken over: a page opened in between asked the earlier worker, which kept its
-// release whole until then and had nothing to tell it.
-let keptNothingBecause = null;
 const keepRelease = async () => {
   let failure = null;
   let reason = 'altered';

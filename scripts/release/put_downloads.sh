@@ -23,8 +23,9 @@ synopsis="put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..."
 # version may have in a file name.
 version='[A-Za-z0-9.+~-]+'
 is_download_name() {
-  [[ $1 =~ ^acpower_${version}_(amd64|arm64|armhf|i386)\.deb$ || $1 =~ ^acpower-${version}-windows-x64\.zip$ ||
-     $1 =~ ^acpower-${version}-web\.html$ || $1 =~ ^acpower-${version}-site\.zip$ ]]
+  [[ $1 =~ ^acpower_${version}_(amd64|arm64|armhf|i386)\.deb$ ||
+     $1 =~ ^acpower-${version}-windows-x64\.zip$ || $1 =~ ^acpower-${version}-web\.html$ ||
+     $1 =~ ^acpower-${version}-site\.zip$ ]]
 }
 
 # The private folder a run copies the files into, and the parts of an earlier version of this

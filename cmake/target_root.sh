@@ -5,15 +5,19 @@
 # updates for fewer architectures than the release. The packages come from the sources apt is
 # configured with, through lists of that architecture kept beside ROOT (ROOT.apt/), so the
 # machine's own packages and lists are left as they are and no root is needed. ROOT and
-# ROOT.apt are this script's own: each run makes them anew.
-#   target_root.sh ARCHITECTURE ROOT
+# ROOT.apt are this script's own: each run makes them anew. Given PACKAGEs, it unpacks those
+# instead (the Debian package's cross build reads the C library's, libc6, alone).
+#   target_root.sh ARCHITECTURE ROOT [PACKAGE...]
 set -euo pipefail
-if (($# != 2)); then
-  echo "usage: target_root.sh ARCHITECTURE ROOT" >&2
+if (($# < 2)); then
+  echo "usage: target_root.sh ARCHITECTURE ROOT [PACKAGE...]" >&2
   exit 2
 fi
 architecture=$1
 root=$2
+shift 2
+packages=("$@")
+((${#packages[@]})) || packages=(libc6 libgcc-s1 libstdc++6 gcc-12-base)
 work=$root.apt
 rm -rf "$root" "$work"
 mkdir -p "$root" "$work/lists/partial" "$work/archives/partial"
@@ -24,7 +28,7 @@ apt=(apt-get -q -o "APT::Architecture=$architecture" -o "APT::Architectures::=$a
   echo "target_root.sh: apt could not read the lists of $architecture's packages" >&2
   exit 1
 }
-(cd "$work/archives" && "${apt[@]}" download libc6 libgcc-s1 libstdc++6 gcc-12-base)
+(cd "$work/archives" && "${apt[@]}" download "${packages[@]}")
 for package in "$work"/archives/*.deb; do
   dpkg-deb -x "$package" "$root"
 done
@@ -41,5 +45,4 @@ done
 find "$root" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
   ln -sfnr "$root$(readlink "$link")" "$link"
 done
-echo "target_root.sh: $architecture's C library and C++ runtime unpacked into $root:" \
-  "$(cd "$work/archives" && echo *.deb)"
+echo "target_root.sh: unpacked into $root: $(cd "$work/archives" && echo *.deb)"

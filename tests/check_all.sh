@@ -6,8 +6,8 @@
 # (its module under node, the page in Chromium, Firefox and WebKit) and the site (installed and
 # run offline in the three engines, and on Debian's nginx, Apache, lighttpd and Caddy and
 # python's http.server), the Debian source and binary packages built by dpkg-buildpackage for
-# amd64 (with the unit tests), arm64, armhf, i386 and ppc64el and checked as a distribution
-# would, the package's own tests run by autopkgtest on the amd64 package installed, both ways to
+# amd64 (with the unit tests) and cross-built for each of Debian 12's other architectures, and
+# checked as a distribution would, the package's own tests run by autopkgtest on the amd64 package installed, both ways to
 # install, and every download built twice more, to the same bytes. Each workflow builds its own
 # programs once; the Windows and web workflows also run the dev workflow's Linux suite against
 # their programs. The packages and the reproducibility test build in folders of their own.
@@ -30,11 +30,7 @@ for workflow in dev lint sanitize fuzz windows arm64 web; do
   step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow"
 done
 step "the Debian packages, built by dpkg-buildpackage" \
-  scripts/release/debian_packages.sh amd64 arm64 armhf i386 ppc64el
-# armel's, mips64el's and s390x's packages are not built: a cross build needs the target's C
-# library installed beside this machine's (multiarch), which Debian's security archive, building
-# its updates for fewer architectures, keeps at another version than amd64's. Their programs
-# pass the suite below, on a C library unpacked into the build folder.
+  scripts/release/debian_packages.sh amd64 arm64 armhf armel i386 mips64el ppc64el s390x
 
 # The workflows of Debian's other architectures compile on both cores, while autopkgtest and the
 # installing test mostly wait for apt and dpkg: they run side by side, the workflows in a process

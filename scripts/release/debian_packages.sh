@@ -36,8 +36,19 @@ for architecture in "$@"; do
   if ((built_source)); then
     options+=(-B)  # the source package is built once
   fi
+  # dpkg-shlibdeps reads the dependency on the C library from the symbols of libc6 for the
+  # architecture as installed. Where multiarch cannot install it here, Debian's own package is
+  # unpacked with its control files, for the build to read it from (ACPOWER_LIBC_TREE in
+  # debian/rules).
+  libc_tree=
+  if [[ $(dpkg-query -W -f '${db:Status-Status}' "libc6:$architecture" 2> /dev/null) != installed ]]
+  then
+    libc_tree=$folder/libc6-$architecture
+    "$root/cmake/target_root.sh" "$architecture" "$libc_tree" libc6
+    dpkg-deb -e "$libc_tree".apt/archives/libc6_*.deb "$libc_tree/DEBIAN"
+  fi
   echo "== dpkg-buildpackage ${options[*]}"
-  (cd "$source_copy" && dpkg-buildpackage "${options[@]}")
+  (cd "$source_copy" && ACPOWER_LIBC_TREE=$libc_tree dpkg-buildpackage "${options[@]}")
   built_source=1
 
   changes=$folder/acpower_${version}_$architecture.changes

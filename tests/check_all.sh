@@ -7,10 +7,11 @@
 # run offline in the three engines, and on Debian's nginx, Apache, lighttpd and Caddy and
 # python's http.server), the Debian source and binary packages built by dpkg-buildpackage for
 # amd64 (with the unit tests) and cross-built for each of Debian 12's other architectures, and
-# checked as a distribution would, the package's own tests run by autopkgtest on the amd64 package installed, both ways to
-# install, and every download built twice more, to the same bytes. Each workflow builds its own
-# programs once; the Windows and web workflows also run the dev workflow's Linux suite against
-# their programs. The packages and the reproducibility test build in folders of their own.
+# checked as a distribution would, the package's own tests run by autopkgtest on the amd64
+# package installed, both ways to install, and every download built twice more, to the same
+# bytes. Each workflow builds its own programs once; the Windows and web workflows also run the
+# dev workflow's Linux suite against their programs. The packages and the reproducibility test
+# build in folders of their own.
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
 cd "$root"

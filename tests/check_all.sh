@@ -27,18 +27,22 @@ step() {
   return "$status"
 }
 
+# Debian 12's architectures besides amd64 and arm64: their workflows run beside autopkgtest
+# (below), and their packages are built after those two's.
+later_architectures=(armhf armel i386 mips64el ppc64el s390x)
+
 for workflow in dev lint sanitize fuzz windows arm64 web; do
   step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow"
 done
 step "the Debian packages, built by dpkg-buildpackage" \
-  scripts/release/debian_packages.sh amd64 arm64 armhf armel i386 mips64el ppc64el s390x
+  scripts/release/debian_packages.sh amd64 arm64 "${later_architectures[@]}"
 
 # The workflows of Debian's other architectures compile on both cores, while autopkgtest and the
 # installing test mostly wait for apt and dpkg: they run side by side, the workflows in a process
 # group of their own, which is stopped if this script ends first. Their output is shown when they
 # have ended.
 other_architectures() {
-  for workflow in armhf armel i386 mips64el ppc64el s390x; do
+  for workflow in "${later_architectures[@]}"; do
     step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow" || return
   done
 }

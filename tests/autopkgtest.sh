@@ -4,8 +4,9 @@
 # installed on this machine (the null runner: apt installs it and what the tests depend on).
 # Then runs the test each fault is for on two copies of the package with a fault put in, which
 # that test must fail: one whose program is not on PATH, one without the Russian manual page.
-# The package is removed again afterwards, unless it was installed before. Needs root (or sudo),
-# as installing does.
+# The package is removed again afterwards, unless it was installed before, and so are the apt
+# source and pin the runner writes, even when the run is cut short. Needs root (or sudo), as
+# installing does.
 export ACPOWER_COMMAND=${0##*/}
 . "$(dirname "$0")/../scripts/lib.sh"
 cd "$root"
@@ -19,11 +20,20 @@ package=build/debian/acpower_${version}_$architecture.deb
 as_root=()
 [[ $(id -u) == 0 ]] || as_root=(sudo)
 was_installed=$(dpkg-query -W -f='${Status}' acpower 2> /dev/null | grep -c 'install ok installed' || true)
+# The null runner hands the package to apt through a source and a pin it writes into this
+# machine's apt configuration, and takes them out when it ends. A run cut short (Ctrl-C, a
+# killed CI job) leaves them, and every later apt update then fails on a folder that is gone.
+# Those two files are taken out here too, unless they were there before this run.
+apt_files=()
+for file in /etc/apt/sources.list.d/autopkgtest.list /etc/apt/preferences.d/90autopkgtest; do
+  [[ -e $file ]] || apt_files+=("$file")
+done
 scratch=$(mktemp -d "$root/build/autopkgtest.XXXXXX")
 cleanup() {
   if ((was_installed == 0)) && dpkg-query -W acpower > /dev/null 2>&1; then
     "${as_root[@]}" dpkg -P acpower > /dev/null
   fi
+  ((${#apt_files[@]} == 0)) || "${as_root[@]}" rm -f "${apt_files[@]}"
   rm -rf "$scratch"
 }
 trap cleanup EXIT

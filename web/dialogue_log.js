@@ -5,10 +5,12 @@
 // announced as such, and the earlier runs stay above it, their results at hand.
 //
 // The values the program shows, its results (the number after ": " or "= ", such as
-// "ТЕПЛОПОСТУПЛЕНИЕ ОТ СТЕН: 864.36") and a menu's values ("(81 Вт/кв.м)"), are buttons: a tap
-// hands the value to `pick`, so that a value the dialogue asks to be typed back need not be
-// typed. They are out of the Tab order (the answer is typed in the field, not tabbed to) and
-// never take the focus from the field, so a phone's keyboard stays open.
+// "ТЕПЛОПОСТУПЛЕНИЕ ОТ СТЕН: 864.36") and a menu's values ("(81 Вт/кв.м)"), can be tapped: a
+// tap hands the value to `pick`, so that a value the dialogue asks to be typed back need not
+// be typed. They stay plain text of the log, not controls: a screen reader then speaks each
+// with the words of its line, where a control inside a live region is spoken apart, or not at
+// all. A tap never takes the focus from the field, so a phone's keyboard stays open; from the
+// keys, the value is typed.
 // A result as the program writes numbers (general notation, six digits), after ": " or "= "
 // and before a blank or the end of its line; or a menu's value, a whole number opening the
 // brackets before "Вт". Group 1 is what comes before the value, group 2 the value; or groups
@@ -31,12 +33,6 @@ export class DialogueLog {
     });
     element.addEventListener('click', (event) => {
       if (event.target.classList.contains('value')) this.pick(event.target.textContent);
-    });
-    element.addEventListener('keydown', (event) => {
-      if (!event.target.classList.contains('value')) return;
-      if (event.key !== 'Enter' && event.key !== ' ') return;
-      event.preventDefault();
-      this.pick(event.target.textContent);
     });
   }
 
@@ -70,7 +66,7 @@ export class DialogueLog {
     let at = 0;
     for (const match of text.matchAll(VALUE)) {
       const valueAt = match.index + (match[1] ?? match[3]).length;
-      piece.append(...this.words(text.slice(at, valueAt)), this.valueButton(match[2] ?? match[4]));
+      piece.append(...this.words(text.slice(at, valueAt)), this.shownValue(match[2] ?? match[4]));
       at = valueAt + (match[2] ?? match[4]).length;
     }
     piece.append(...this.words(text.slice(at)));
@@ -139,12 +135,10 @@ export class DialogueLog {
     return nodes;
   }
 
-  valueButton(value) {
-    const button = this.element.ownerDocument.createElement('span');
-    button.className = 'value';
-    button.setAttribute('role', 'button');
-    button.tabIndex = -1;
-    button.textContent = value;
-    return button;
+  shownValue(text) {
+    const value = this.element.ownerDocument.createElement('span');
+    value.className = 'value';
+    value.textContent = text;
+    return value;
   }
 }

@@ -208,6 +208,26 @@ async function liveRegionText(page, id) {
 }
 const logInTree = (page) => liveRegionText(page);
 
+// The roles of the controls inside the log: a screen reader speaks a control inside a live
+// region apart from the words around it, or not at all (a result line heard without its
+// number), so the log should hold none.
+async function controlsInLog(page) {
+  const nodes = await axTree(page);
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const controls = [];
+  const collect = (node) => {
+    const role = node.role && node.role.value;
+    const focusable = (node.properties || []).some((property) => property.name === 'focusable');
+    if (focusable || ['button', 'link', 'textbox'].includes(role)) {
+      controls.push(`${role} ${node.name ? node.name.value : ''}`);
+    }
+    for (const child of node.childIds || []) collect(byId.get(child));
+  };
+  const log = nodes.find((node) => node.role && node.role.value === 'log');
+  for (const child of log.childIds || []) collect(byId.get(child));
+  return controls;
+}
+
 // The node of the element with the id `id`, among the tree's nodes.
 async function elementInTree(page, nodes, id) {
   const cdp = await page.puppeteer.createCDPSession();
@@ -280,6 +300,8 @@ if (engine === 'chromium') {
         // The whole run, as the screen shows it, and the end.
         assert.strictEqual(tidy(log.text), tidy(await screenText(page)));
         assert.ok(log.text.includes('= 5731.16'));
+        // Every result and menu value is text of its line, none a control of its own.
+        assert.deepStrictEqual(await controlsInLog(page), []);
         // The card under it is heard once, after the end: in a live region of its own, empty
         // while the run went on, and not in the log.
         const card = await liveRegionText(page, 'unit');

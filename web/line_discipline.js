@@ -25,6 +25,8 @@ const TYPED = /[^\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]+/uy;
 const NOT_TYPED = /[\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]/gu;
 // Typed characters that show as a blank and are typed as one.
 const SEPARATORS = /[\u2028\u2029]/g;
+// The control characters the program reads as blanks, between two answers.
+const WHITESPACE_CONTROLS = /[\t\v\f\r]/g;
 // An escape sequence: a key such as an arrow, a function key or Alt with a letter, in one
 // piece. It begins with ESC, a control character, which is what is matched; a lone Esc is a
 // control character like the others.
@@ -125,6 +127,21 @@ export class LineDiscipline {
     }
     if (echo) this.echo(echo);
     return '';
+  }
+
+  // A line of a file or a link, sent as the file gives it: `text` whole, however long, with
+  // a newline when `ending` is Enter ("\r") and without one when it is Ctrl+D ("\x04"). The
+  // program reads every byte of it as `acpower < file` reads it; nothing in it acts as a key
+  // or is left out, for the filter of what is typed is for typing. Its echo shows what typing
+  // would show, the tab, carriage return, vertical tab and form feed, which the program takes
+  // as blanks, as blanks.
+  feedLine(text, ending) {
+    const newline = ending === '\r' ? '\n' : '';
+    const shown = printable(text.replace(WHITESPACE_CONTROLS, ' '));
+    this.lineDone(shown + newline);
+    this.ready.push({ bytes: utf8.encode(text + newline), ending });
+    this.deliver();
+    this.echo(newline ? `${shown}\r\n` : shown);
   }
 
   // What was typed and not read, given back as the keys that typed it (each line with its

@@ -17,8 +17,10 @@
 //                          program read, as text, and whether Ctrl+C ended it
 //
 // A run fed answers gets their lines one at a time, each with Enter when the program waits
-// for a line and nothing typed is waiting: a line as a person types it at the question. The
-// text's last line, if it has no newline, is sent with Ctrl+D, as the end of a file sends it.
+// for a line and nothing typed is waiting: a line as a person types it at the question, but
+// whole, as the file has it (a tab between two answers is read as the program reads it from
+// a file, not left out as typing leaves it). The text's last line, if it has no newline, is
+// sent with Ctrl+D, as the end of a file sends it.
 // Once they are all sent, the run is given Ctrl+C if the earlier run was interrupted, and
 // otherwise, if it still waits, the end of input: what the program reads from a file of the
 // same text.
@@ -92,14 +94,15 @@ class Answered {
   }
 }
 
-// The keys that feed a run the answers of another, one item a read: each line with Enter, a
-// last line without a newline with Ctrl+D, then Ctrl+C or the end of input.
+// What feeds a run the answers of another, one item a read: each line, sent as it stands
+// ({ text, ending }: with Enter, or a last line without a newline with Ctrl+D), then the key
+// Ctrl+C or the end of input.
 function feedOf({ text, interrupted }) {
-  const keys = text.split(/(?<=\n)/).filter((line) => line !== '');
-  const fed = keys.map((line) =>
+  const lines = text.split(/(?<=\n)/).filter((line) => line !== '');
+  const fed = lines.map((line) =>
     line.endsWith('\n')
-      ? `${LineDiscipline.printable(line)}\r`
-      : `${LineDiscipline.printable(line)}\x04`,
+      ? { text: line.slice(0, -1), ending: '\r' }
+      : { text: line, ending: '\x04' },
   );
   fed.push(interrupted ? '\x03' : '\x04');
   return fed;
@@ -187,7 +190,9 @@ export class ProgramRuns {
               if (question) this.view.asked(question);
               current.sinceRead = '';
               if (current.feed && current.discipline.nothingWaiting) {
-                this.received(current.feed.shift());
+                const next = current.feed.shift();
+                if (typeof next === 'string') this.received(next);
+                else current.discipline.feedLine(next.text, next.ending);
                 if (current.feed.length === 0) current.feed = null;
               }
               return current.discipline.read(capacity).then((bytes) => {

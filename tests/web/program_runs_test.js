@@ -284,16 +284,26 @@ test('answers that ended in Ctrl+C, or in the end of input, feed the same end', 
   }
 });
 
-test('answers are fed as a file gives them: a last line without a newline with Ctrl+D, then the end', async () => {
+test('answers are fed as a file gives them: every byte, a last line without a newline with Ctrl+D, then the end', async () => {
   const long = 'д'.repeat(1000); // past the first size of the answers kept
   const { runs, events } = runsOf(readsToTheEnd);
-  runs.start({ text: `1\n\n${long}\r\nx\u200by`, interrupted: false });
+  // A tab and a carriage return between two answers, and an invisible character, reach the
+  // program as `acpower < file` reads them: typing would leave them out.
+  const text = `1\t2\r3\n\n${long}\r\nx\u200by`;
+  runs.start({ text, interrupted: false });
   await settle();
   assert.deepStrictEqual(told(events, 'output').at(-1), [
     'output',
-    `\n${JSON.stringify(['1\n', '\n', `${long}\n`, 'xy', ''])}\n`,
+    `\n${JSON.stringify(['1\t2\r3\n', '\n', `${long}\r\n`, 'x\u200by', ''])}\n`,
   ]);
-  assert.deepStrictEqual(runs.answers, { text: `1\n\n${long}\nxy`, interrupted: false });
+  assert.deepStrictEqual(runs.answers, { text, interrupted: false });
+  // Shown as typing would show them: the blanks the program takes them for, nothing invisible.
+  assert.deepStrictEqual(told(events, 'line'), [
+    ['line', '1 2 3\n'],
+    ['line', '\n'],
+    ['line', `${long} \n`],
+    ['line', 'xy'],
+  ]);
 });
 
 test('a line typed while a run is fed is read before the next answer', async () => {

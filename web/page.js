@@ -249,9 +249,12 @@ exposeToTests({
 
 // xterm.js's text comes after this script in the page: the terminal's view begins once the
 // page has been read whole, the text view in the next task.
+// The rooms kept from earlier visits are listed after that, in a task of their own: however
+// they were left in the browser's storage, the first question comes first.
 const begin = () => {
   arrange();
   runs.start(answersOfLink(window.location.hash));
+  setTimeout(() => rooms.render());
 };
 if (textView || document.readyState !== 'loading') setTimeout(begin);
 else document.addEventListener('DOMContentLoaded', begin, { once: true });

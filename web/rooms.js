@@ -11,17 +11,21 @@
 //                               answers (a run already listed with the same answers and total,
 //                               such as one opened again from its link, is not listed twice)
 //   rooms.entries               [{ name, total, answers }], in the order they were added
+//   rooms.render()              fills the element with the list (hidden while empty); the
+//                               page first calls it once its first question is shown
 // storage is the browser's localStorage (or null, or one that throws); open(answers) starts a
-// run fed a room's answers. The element is filled with the list and is hidden while empty.
-import { classLines, positive, sumOf, unitToBuy } from './unit_to_buy.js';
+// run fed a room's answers.
+import { classLines, positive, sumOf, unitToBuy, writtenByProgram } from './unit_to_buy.js';
 
 const KEY = 'acpower-rooms';
 const SUM_CLASSES = 'Для мульти-сплит-системы на все комнаты наружный блок подбирают по сумме:';
 const NOT_KEPT = 'Этот браузер не сохраняет список комнат: он пропадёт, когда страница закроется.';
 
-// The entries kept under KEY, those that are whole: what another version or a person left
-// there is not trusted.
-function parsed(text) {
+// The entries kept under KEY, those that are whole: what another version, another page of
+// the same origin or a person left there is not trusted beyond its shape and size. A total
+// is kept only as the program writes one, so that adding the rooms up never works on more
+// digits than a double has.
+export function keptRooms(text) {
   let entries;
   try {
     entries = JSON.parse(text);
@@ -34,7 +38,7 @@ function parsed(text) {
       entry !== null &&
       typeof entry === 'object' &&
       typeof entry.name === 'string' &&
-      typeof entry.total === 'string' &&
+      writtenByProgram(entry.total) &&
       positive(entry.total) &&
       entry.answers !== null &&
       typeof entry.answers === 'object' &&
@@ -56,7 +60,6 @@ export class Rooms {
     this.open = open;
     this.kept = true; // whether the storage keeps the list
     this.entries = this.load();
-    this.render();
     element.ownerDocument.defaultView.addEventListener('storage', (event) => {
       if (event.key !== KEY && event.key !== null) return; // null: the storage was cleared
       this.entries = this.load();
@@ -80,7 +83,7 @@ export class Rooms {
 
   load() {
     try {
-      return parsed(this.storage.getItem(KEY) ?? '[]');
+      return keptRooms(this.storage.getItem(KEY) ?? '[]');
     } catch {
       this.kept = false; // no storage, or one that may not be read (a browser's setting)
       return [];

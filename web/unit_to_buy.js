@@ -8,11 +8,12 @@
 //   unitToBuy(total)     for such a total: { watts, kilowatts, btu, classes, beyond,
 //                        belowAll } or { problem } (a total that is not a positive number);
 //                        classes are the class just below the total and the one just above
-//                        ({ name, kilowatts, share }), or the one class it equals, or the
-//                        smallest (belowAll), or none (beyond the largest)
+//                        ({ name, kilowatts, share }), or the one class that gives 100 % of
+//                        it, or the smallest (belowAll), or none (beyond the largest)
 //   unitLines(unit)      the same as the lines of text a person reads
 //   classLines(unit)     the lines that name its classes
 //   positive(total)      whether a total is a positive number, one that names a class
+//   writtenByProgram(total)  whether a text is a finite number as the program writes one
 //   sumOf(totals)        the exact sum of such totals, written as the program writes numbers
 //
 // Every figure is worked out exactly from the digits the program wrote, in integers, and
@@ -46,10 +47,22 @@ export function totalOf(output) {
   return total;
 }
 
-// A decimal the program wrote ("5731.16", "1.23456e+07", "-0"), exactly, as a fraction of
-// integers: { sign, numerator, denominator }; null for anything else ("inf", "nan").
+// A finite number as the program writes one: at most six significant digits, in fixed
+// notation or as d.ddddde+XX, within a double's range ("5731.16", "0.0001", "1.23456e+07").
+// A total kept from outside the program (a stored room) is trusted only in this form, so
+// that no figure worked out from it is larger than a double's.
+const WRITTEN_NUMBER = /^-?(?:(?:0|[1-9]\d*)(?:\.\d+)?|[1-9](?:\.\d+)?e[+-]\d{2,3})$/;
+export function writtenByProgram(total) {
+  if (typeof total !== 'string' || !WRITTEN_NUMBER.test(total)) return false;
+  const significant = total.replace(/e.*$/, '').replace(/\D/g, '').replace(/^0+/, '');
+  return significant.length <= 6 && Number.isFinite(Number(total));
+}
+
+// A decimal ("5731.16", "1.23456e+07", "-0", or a sum of such), exactly, as a fraction of
+// integers: { negative, numerator, denominator }; null for anything else ("inf", "nan"), and
+// for an exponent of more than three digits, which no double has.
 function exactly(written) {
-  const parts = /^(-?)(\d*)(?:\.(\d*))?(?:e([+-]?\d+))?$/.exec(written);
+  const parts = /^(-?)(\d*)(?:\.(\d*))?(?:e([+-]?\d{1,3}))?$/.exec(written);
   if (!parts || (parts[2] === '' && (parts[3] ?? '') === '')) return null;
   const fraction = parts[3] ?? '';
   const exponent = Number(parts[4] ?? 0) - fraction.length;
@@ -66,7 +79,11 @@ const rounded = (numerator, denominator) => (2n * numerator + denominator) / (2n
 // A whole number, grouped in threes from five digits on.
 function grouped(whole) {
   const digits = whole.toString();
-  return digits.length < 5 ? digits : digits.replace(/\B(?=(\d{3})+$)/g, NBSP);
+  if (digits.length < 5) return digits;
+  const groups = [];
+  for (let end = digits.length; end > 0; end -= 3)
+    groups.push(digits.slice(Math.max(0, end - 3), end));
+  return groups.reverse().join(NBSP);
 }
 
 // A number of hundredths, with two decimals.
@@ -132,15 +149,16 @@ export function unitToBuy(total) {
   const btu = rounded(btuNumerator, btuDenominator);
   const sized = CLASSES.map((name) => {
     const classBtu = BigInt(name) * 1000n;
+    // The class's watts over the total's, in whole percent.
+    const share = rounded(classBtu * btuDenominator * 100n, btuNumerator);
     return {
       name,
-      btu: classBtu,
-      // In whole BTU/h, the total is this class.
-      equal: classBtu === btu,
+      // The card shows this class at 100 % of the need: it is the total's own class, named
+      // alone; called a class below or above the total, it would contradict its own figure.
+      equal: share === 100n,
       above: classBtu * btuDenominator > btuNumerator,
       kilowatts: hundredths(rounded(classBtu * 100000n, BTU_PER_WATT_MILLIONTHS)),
-      // The class's watts over the total's, in percent.
-      share: grouped(rounded(classBtu * btuDenominator * 100n, btuNumerator)),
+      share: grouped(share),
     };
   });
   const equal = sized.find((size) => size.equal);

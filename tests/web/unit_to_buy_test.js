@@ -29,37 +29,36 @@ test('the classes around a total', () => {
     // Below the smallest class, the smallest alone.
     ['1500', [['07', '2,05', '137']], false],
     ['0.001', [['07', '2,05', `205${NBSP}149${NBSP}727`]], false],
-    // A total equal to a class in whole BTU/h (5275.3 W is 18,000.07 BTU/h) names it alone;
-    // a watt to either side, the two around it.
+    // A class the card would show at 100 % of the total is the total's own, named alone,
+    // never "below" or "above" it: "18" (5275.28 W) for totals from 5249.04 W (100.49 %) to
+    // 5301.78 W (99.5 %); a hundredth of a watt beyond either, the two around it.
     ['5275.3', [['18', '5,28', '100']], false],
+    ['5274.3', [['18', '5,28', '100']], false],
+    ['5249.04', [['18', '5,28', '100']], false],
+    ['5301.78', [['18', '5,28', '100']], false],
     [
-      '5274.3',
+      '5249.03',
       [
         ['12', '3,52', '67'],
-        ['18', '5,28', '100'],
+        ['18', '5,28', '101'],
       ],
       false,
     ],
     [
-      '5276.3',
+      '5301.79',
       [
-        ['18', '5,28', '100'],
+        ['18', '5,28', '99'],
         ['24', '7,03', '133'],
       ],
       false,
     ],
     ['2051.5', [['07', '2,05', '100']], false],
-    // 17,584 W is 59,999.1 BTU/h: still under "60"; 17,584.3 W is "60"; a watt more, beyond.
-    [
-      '17584',
-      [
-        ['48', '14,07', '80'],
-        ['60', '17,58', '100'],
-      ],
-      false,
-    ],
-    ['17584.3', [['60', '17,58', '100']], false],
-    ['17585', [], true],
+    // "07" at 101 % is still the smallest class, above the total.
+    ['2041', [['07', '2,05', '101']], false],
+    // "60" (17,584.29 W) down to 99.5 % of the total, 17,672.6 W; more is beyond it.
+    ['17584', [['60', '17,58', '100']], false],
+    ['17672.6', [['60', '17,58', '100']], false],
+    ['17672.65', [], true],
     ['20000', [], true],
     ['1.23456e+07', [], true],
   ];
@@ -70,6 +69,7 @@ test('the classes around a total', () => {
   }
   assert.strictEqual(unit.unitToBuy('1500').belowAll, true);
   assert.strictEqual(unit.unitToBuy('2051.5').belowAll, false);
+  assert.strictEqual(unit.unitToBuy('2041').belowAll, true);
   assert.strictEqual(unit.unitToBuy('5731.16').belowAll, false);
 });
 
@@ -112,6 +112,8 @@ test('a total that is no positive number names no class, and says why', () => {
     ['-inf', 'не получилась числом (-inf)'],
     ['inf', 'не получилась числом (inf)'],
     ['nan', 'не получилась числом (nan)'],
+    // An exponent no double has (a stored total from outside): no million-digit integer.
+    ['1e1000000', 'не получилась числом (1e1000000)'],
   ]) {
     const sized = unit.unitToBuy(total);
     assert.deepStrictEqual(Object.keys(sized), ['problem'], total);
@@ -179,4 +181,38 @@ test('totals added up exactly, whatever their notation', () => {
   ]) {
     assert.strictEqual(unit.positive(total), answer, total);
   }
+});
+
+test('only a number as the program writes it passes for one', () => {
+  for (const [text, written] of [
+    ['5731.16', true],
+    ['123456', true],
+    ['0.000123456', true],
+    ['1.23456e+07', true],
+    ['1.79769e+308', true], // the largest double, as written
+    ['5e-05', true],
+    ['1234567', false], // seven significant digits
+    ['0.0001234567', false],
+    ['1.234567e+07', false],
+    ['1.8e+308', false], // beyond a double
+    ['1e1000000', false],
+    ['1e5', false], // the program writes e+05
+    ['007', false],
+    ['.5', false],
+    ['5.', false],
+    [' 5', false],
+    ['', false],
+    ['inf', false],
+    [5731.16, false], // not text
+  ]) {
+    assert.strictEqual(unit.writtenByProgram(text), written, String(text));
+  }
+});
+
+test('a sum of the largest totals is grouped in threes, every group', () => {
+  const largest = unit.unitToBuy(unit.sumOf(['1.79769e+308', '1.79769e+308']));
+  const groups = largest.watts.split(NBSP);
+  assert.strictEqual(groups[0], '359');
+  assert.ok(groups.slice(1).every((group) => /^\d{3}$/.test(group)));
+  assert.strictEqual(groups.join(''), `359538${'0'.repeat(303)}`);
 });

@@ -17,6 +17,9 @@ add_test(NAME web_program_runs
 # The air conditioner to buy for a total: its classes and figures, rounded at their edges.
 add_test(NAME web_unit_to_buy
   COMMAND ${ACPOWER_NODE} ${web_tests}/unit_to_buy_test.js)
+# The rooms kept in the browser's storage, read back: only whole entries are trusted.
+add_test(NAME web_rooms
+  COMMAND ${ACPOWER_NODE} ${web_tests}/rooms_test.js)
 # The build's templates: each placeholder filled once, or no page and no worker.
 add_test(NAME web_templates
   COMMAND ${ACPOWER_NODE} ${web_tests}/templates_test.js ${PROJECT_SOURCE_DIR} ${page}

@@ -79,7 +79,10 @@ class Dialogue {
   WriteOutcome output_outcome_ = WriteOutcome::written;
   char answer_ = '\0';  // the reply to the most recent question
 
-  std::array<char, std::size_t{64} * 1024> input_buffer_;
+  // Aligned as the position after it, so that no padding lies between them: a read past the
+  // buffer's end lands on the position, and the next read from the buffer goes astray, where
+  // a test of a long input sees it (no sanitizer sees a write that stays inside the object).
+  alignas(std::size_t) std::array<char, std::size_t{64} * 1024> input_buffer_;
   std::size_t input_begin_ = 0;  // the first unread byte
   std::size_t input_end_ = 0;    // one past the last byte read in
 

@@ -131,6 +131,46 @@ TEST(DialogueReading, KeepsUnreadBytesWhenMoreInputArrives) {
   EXPECT_EQ(0.5, second);
 }
 
+// A dialogue over input given in `chunks`, with its output collected, all on the heap: the
+// dialogue is the last member, and its buffers the last of the dialogue's, so that a write past
+// the end of either leaves the object, where the sanitizers see it.
+struct HeapConsole {
+  explicit HeapConsole(std::vector<std::string> chunks)
+      : input(std::move(chunks), output), dialogue(input.source(), string_sink(output)) {}
+  std::string output;
+  ScriptedInput input;
+  Dialogue dialogue;
+};
+
+// Input longer than the input buffer (64 KiB): a number split by the buffer's end, at each of
+// its bytes, with more input waiting than the refill has room for. The refill keeps the
+// number's first bytes, reads into the room behind them and no further, and the numbers and
+// what is written after them come out whole. Given in one piece every read fills what room
+// there is; given in pieces, the refill takes several reads.
+TEST(DialogueReading, ANumberSplitByTheInputBuffersEndIsReadWhole) {
+  constexpr std::size_t buffer_size = std::size_t{64} * 1024;
+  const std::string number = "-12.5e+1";
+  for (std::size_t split = 0; split <= number.size(); ++split) {
+    const std::string input =
+        std::string(buffer_size - split, ' ') + number + std::string(70000, '\n') + "7\n";
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < input.size(); at += 1000) pieces.push_back(input.substr(at, 1000));
+    for (auto& chunks : {std::vector<std::string>{input}, pieces}) {
+      auto console = std::make_unique<HeapConsole>(chunks);
+      double first = 0;
+      int second = 0;
+      console->dialogue.read_double(first);
+      console->dialogue.read_int(second);
+      console->dialogue.write_value(first);
+      console->dialogue.write_text(" ");
+      console->dialogue.write_value(second);
+      console->dialogue.flush();
+      EXPECT_EQ("-125 7", console->output)
+          << "split after " << split << " bytes, in " << chunks.size() << " pieces";
+    }
+  }
+}
+
 TEST(DialogueReading, EmptyLinesKeepTheReadWaitingAndWriteNothing) {
   std::string output;
   ScriptedInput input(std::vector<std::string>{"\n", "   \n", "\n", "5\n"}, output);
@@ -217,6 +257,22 @@ TEST(DialogueWriting, AFailedWriteEndsWritingButNotTheDialogue) {
     EXPECT_EQ(1, output.attempts);
     // A reader that left is a normal end of the output; a failed write is not.
     EXPECT_EQ(outcome == WriteOutcome::failed, dialogue.output_failed());
+  }
+}
+
+// A number appended to an output buffer (8 KiB) with less room left than the number takes:
+// the buffer is written out first. The longest number the console writes, at each fill that
+// leaves it too little room.
+TEST(DialogueWriting, ANumberThatDoesNotFitTheRoomLeftFlushesFirst) {
+  constexpr std::size_t buffer_size = std::size_t{8} * 1024;
+  const double longest = -1.23456e+308;  // "-1.23456e+308", 13 bytes
+  for (std::size_t room = 0; room <= 14; ++room) {
+    auto console = std::make_unique<HeapConsole>(std::vector<std::string>{});
+    const std::string text(buffer_size - room, 'x');
+    console->dialogue.write_text(text);
+    console->dialogue.write_value(longest);
+    console->dialogue.flush();
+    EXPECT_EQ(text + "-1.23456e+308", console->output) << room << " bytes of room";
   }
 }
 

@@ -5,8 +5,10 @@
 # updates for fewer architectures than the release. The packages come from the sources apt is
 # configured with, through lists of that architecture kept beside ROOT (ROOT.apt/), so the
 # machine's own packages and lists are left as they are and no root is needed. ROOT and
-# ROOT.apt are this script's own: each run makes them anew. Given PACKAGEs, it unpacks those
-# instead (the Debian package's cross build reads the C library's, libc6, alone).
+# ROOT.apt are this script's own: each run makes them anew, marked as its own, and a folder of
+# either name that it did not make (a path given by mistake, another tool's) is refused, never
+# emptied. Given PACKAGEs, it unpacks those instead (the Debian package's cross build reads the
+# C library's, libc6, alone).
 #   target_root.sh ARCHITECTURE ROOT [PACKAGE...]
 set -euo pipefail
 if (($# < 2)); then
@@ -19,8 +21,18 @@ shift 2
 packages=("$@")
 ((${#packages[@]})) || packages=(libc6 libgcc-s1 libstdc++6 gcc-12-base)
 work=$root.apt
+mark=.made-by-target_root.sh
+for folder in "$root" "$work"; do
+  [[ -e $folder || -L $folder ]] || continue
+  [[ -d $folder && ! -L $folder ]] && { [[ -f $folder/$mark ]] || [[ -z $(ls -A "$folder") ]]; } &&
+    continue
+  echo "target_root.sh: $folder was not made by this script: it is left as it is;" \
+    "name another folder, or remove it yourself" >&2
+  exit 1
+done
 rm -rf "$root" "$work"
 mkdir -p "$root" "$work/lists/partial" "$work/archives/partial"
+touch "$root/$mark" "$work/$mark"
 apt=(apt-get -q -o "APT::Architecture=$architecture" -o "APT::Architectures::=$architecture"
   -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work" -o Debug::NoLocking=1)
 "${apt[@]}" update > "$work/update.log" 2>&1 || {

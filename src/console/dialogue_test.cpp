@@ -154,8 +154,10 @@ TEST(DialogueReading, ANumberSplitByTheInputBuffersEndIsReadWhole) {
     const std::string input =
         std::string(buffer_size - split, ' ') + number + std::string(70000, '\n') + "7\n";
     std::vector<std::string> pieces;
-    for (std::size_t at = 0; at < input.size(); at += 1000) pieces.push_back(input.substr(at, 1000));
-    for (auto& chunks : {std::vector<std::string>{input}, pieces}) {
+    for (std::size_t at = 0; at < input.size(); at += 1000) {
+      pieces.push_back(input.substr(at, 1000));
+    }
+    for (const auto& chunks : {std::vector<std::string>{input}, pieces}) {
       auto console = std::make_unique<HeapConsole>(chunks);
       double first = 0;
       int second = 0;

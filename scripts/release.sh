@@ -36,7 +36,10 @@ cd "$root"
 # Each long step runs in a process group of its own, so that a signal to this command stops
 # the step and everything it started (cmake, ninja, the compilers) before the export it
 # builds in is deleted; a step that does not stop within five seconds is killed.
+# What the command says when it is stopped goes to its own standard error, kept here: the
+# signal comes while a step's output goes into a log that is then deleted with the export.
 step=
+exec {said}>&2
 run_step() {
   set -m
   "$@" &
@@ -57,7 +60,7 @@ stop() {
       sleep 0.1
     done
   fi
-  say "stopped by SIG$1; the downloads were not put"
+  say "stopped by SIG$1; the downloads were not put" 2>&"$said"
   exit $((128 + $(kill -l "$1")))
 }
 for signal in INT TERM HUP; do

@@ -281,7 +281,8 @@ for signal in TERM HUP INT; do
   marks=$scratch/step-$signal
   # A job of its own process group, so that INT is not ignored as for a background command.
   set -m
-  STEP_MARKS=$marks "$scratch/stubbed/scripts/release.sh" "$scratch/signalled" > /dev/null 2>&1 &
+  STEP_MARKS=$marks "$scratch/stubbed/scripts/release.sh" "$scratch/signalled" > /dev/null \
+    2> "$marks.said" &
   release=$!
   set +m
   for _ in $(seq 300); do [[ -e $marks ]] && break; sleep 0.1; done
@@ -306,8 +307,10 @@ for signal in TERM HUP INT; do
     kill -KILL "$started" "$step" 2> /dev/null || true
   elif [[ -e $export || -n $(find "$scratch/stubbed/build" -mindepth 1 -maxdepth 1 -name 'release-source.*') ]]; then
     fail "release.sh stopped by SIG$signal left its export behind"
+  elif ! grep -q "stopped by SIG$signal; the downloads were not put" "$marks.said"; then
+    fail "release.sh stopped by SIG$signal did not say so"
   else
-    echo "stopped by SIG$signal: no process and no export left"
+    echo "stopped by SIG$signal: no process and no export left, and said so"
   fi
 done
 

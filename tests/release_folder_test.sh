@@ -148,10 +148,42 @@ mkdir -m 777 "$scratch/shared"
 expect_refused "a folder others may write to" "$scratch/shared" \
   "$put" "$scratch/shared" "${downloads[@]}"
 
+# A folder inside one that others may write to, without the sticky bit: one of them could put
+# another folder in its place while a release is put.
+mkdir -m 777 "$scratch/open" && mkdir "$scratch/open/downloads"
+expect_refused "a folder inside one others may write to" "$scratch/open/downloads" \
+  "$put" "$scratch/open/downloads" "${downloads[@]}"
+expect_refused "a new folder inside one others may write to" "$scratch/open" \
+  "$put" "$scratch/open/new/downloads" "${downloads[@]}"
+# A folder inside another user's: that user may rename it. (Only root can give a folder away.)
+if ((EUID == 0)); then
+  mkdir "$scratch/theirs" && mkdir "$scratch/theirs/downloads" && chown 65534 "$scratch/theirs"
+  expect_refused "a folder inside another user's" "$scratch/theirs/downloads" \
+    "$put" "$scratch/theirs/downloads" "${downloads[@]}"
+else
+  echo "not checked as user $EUID: a folder inside another user's (only root can make one)"
+fi
+# A folder whose access list lets another user (65534) write, though its mode does not show
+# it: the list set as the kernel takes it, an extended attribute (version 2; the owner, that
+# user, the group, the mask and the others, each a tag, the permissions and an id).
+mkdir "$scratch/listed"
+python3 - "$scratch/listed" << 'ACL'
+import os, struct, sys
+entries = [(0x01, 7, 0xFFFFFFFF), (0x02, 7, 65534), (0x04, 5, 0xFFFFFFFF),
+           (0x10, 7, 0xFFFFFFFF), (0x20, 5, 0xFFFFFFFF)]
+acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *entry) for entry in entries)
+os.setxattr(sys.argv[1], "system.posix_acl_access", acl)
+ACL
+expect_refused "a folder with an access list that lets another user write" "$scratch/listed" \
+  "$put" "$scratch/listed" "${downloads[@]}"
+
 # Folders that take a release: new, empty, an earlier release's (its downloads replaced, the
 # older version's gone), one left halfway (SHA256SUMS lists a download not there), the same
 # release again.
 expect_release "a new folder" "$scratch/downloads/new"
+mkdir -m 1777 "$scratch/sticky"
+expect_release "a new folder inside one anyone may write to with the sticky bit (/tmp)" \
+  "$scratch/sticky/downloads"
 mkdir "$scratch/empty"
 expect_release "an empty folder" "$scratch/empty"
 make_earlier_release "$scratch/earlier"

@@ -5,7 +5,11 @@
 # a folder, a link, a listed download the user has since replaced) and nothing is written or
 # deleted. Nor is anything when a new download is missing or not a readable file.
 # FOLDER must be this user's, and no one else may write to it (its group only when the group is
-# the user's own and has no other member), so no one can plant a link that turns a write aside.
+# the user's own and has no other member; no access list granting more), so no one can plant a
+# link that turns a write aside; nor may anyone else write to a folder above it (unless it has
+# the sticky bit, as /tmp has), where they could put another folder in its place. Once checked,
+# the command works inside FOLDER itself, entered once, by names relative to it: what is done
+# to the path afterwards changes nothing it writes. (It checks FOLDER again once inside.)
 # A file is put whole or not at all: each is copied into a private folder made inside FOLDER
 # (.put.XXXXXX, mode 700) and then renamed to NAME, SHA256SUMS too, which lists the checksums
 # of the bytes copied. So a file under its final name is always whole, a name being replaced is
@@ -45,11 +49,13 @@ refuse() {
 
 # Whether only this user may write to FOLDER: it is the user's, no one else may write to it,
 # and its group may only when the group is the user's own (named as the user, the user's
-# primary group, with no other member), as on systems that give each user a group.
+# primary group, with no other member), as on systems that give each user a group; and it has
+# no access list, which may grant others more than its mode shows (ls marks one with "+").
 only_mine() {
   local owner group mode members
   read -r owner group mode < <(stat -c '%u %g %a' -- "$1")
   ((owner == EUID)) || return 1
+  [[ $(ls -ld -- "$1" | cut -c 11) != + ]] || return 1
   ((8#$mode & 8#002)) && return 1
   ((8#$mode & 8#020)) || return 0
   ((group == $(id -g))) && [[ $(id -gn) == "$(id -un)" ]] || return 1
@@ -59,6 +65,26 @@ only_mine() {
   [[ $(getent passwd | awk -F: -v gid="$group" '$4 == gid' | wc -l) -le 1 ]]
 }
 
+# Whether no one but this user (and root) may put another folder in the place of FOLDER: each
+# folder above it, up to /, is this user's or root's, and no one else may write to it unless
+# it has the sticky bit (which lets only an entry's owner rename it).
+parents_mine() {
+  local above owner mode
+  above=$(realpath -m -- "$1/..")
+  while :; do
+    if [[ -e $above ]]; then
+      read -r owner mode < <(stat -c '%u %a' -- "$above")
+      ((owner == EUID || owner == 0)) || return 1
+      if ! ((8#$mode & 8#1000)); then
+        ((8#$mode & 8#002)) && return 1
+        ((8#$mode & 8#020)) && ! only_mine "$above" && return 1
+      fi
+    fi
+    [[ $above == / ]] && return 0
+    above=$(dirname -- "$above")
+  done
+}
+
 # Fills `earlier` with the downloads an earlier release's SHA256SUMS in FOLDER lists (and
 # `earlier_sums` with their checksums) and `leftovers` with what a run stopped halfway left
 # (its private folder, or an earlier version's parts), and stops unless FOLDER may take a
@@ -66,22 +92,27 @@ only_mine() {
 earlier=()
 earlier_sums=()
 leftovers=()
+shown_folder=
 check_folder() {
   local folder=$1 line name entry checksum
+  # Inside the folder (shown_folder set), its messages name it as it was given.
+  local named=${shown_folder:-$folder}
+  [[ -n $shown_folder ]] || parents_mine "$folder" ||
+    refuse "others may write to a folder above $named, and so put another folder in its place; give a folder inside folders of your own."
   [[ -e $folder || -L $folder ]] || return 0
-  [[ -d $folder && ! -L $folder ]] || refuse "$folder is not a folder."
+  [[ -d $folder && ! -L $folder ]] || refuse "$named is not a folder."
   only_mine "$folder" ||
-    refuse "others may write to $folder, and so turn a file written there aside; give a folder of your own."
+    refuse "others may write to $named, and so turn a file written there aside; give a folder of your own."
   if [[ -e $folder/SHA256SUMS || -L $folder/SHA256SUMS ]]; then
     [[ -f $folder/SHA256SUMS && ! -L $folder/SHA256SUMS ]] ||
-      refuse "$folder/SHA256SUMS is not a file of checksums."
+      refuse "$named/SHA256SUMS is not a file of checksums."
     while IFS= read -r line || [[ -n $line ]]; do
       # sha256sum writes a line as CHECKSUM, a blank, a blank or '*', and the name.
       name= checksum=
       [[ $line =~ ^([0-9a-f]{64})\ [\ *](.+)$ ]] &&
         checksum=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]}
       is_download_name "$name" ||
-        refuse "$folder/SHA256SUMS has a line that no release of acpower writes: $line"
+        refuse "$named/SHA256SUMS has a line that no release of acpower writes: $line"
       earlier+=("$name")
       earlier_sums+=("$checksum")
     done < "$folder/SHA256SUMS"
@@ -95,11 +126,11 @@ check_folder() {
       continue
     fi
     [[ -f $entry && ! -L $entry ]] && { [[ $name == SHA256SUMS ]] || is_listed "$name"; } ||
-      refuse "$folder holds '$name', which no release of acpower put there."
+      refuse "$named holds '$name', which no release of acpower put there."
     [[ $name == SHA256SUMS ]] && continue
     checksum=$(sha256sum < "$entry")
     is_listed "$name" "${checksum%% *}" ||
-      refuse "$folder/$name is not the file its release put there: its bytes are not those SHA256SUMS lists."
+      refuse "$named/$name is not the file its release put there: its bytes are not those SHA256SUMS lists."
   done
   shopt -u nullglob dotglob
 }
@@ -118,7 +149,7 @@ is_listed() {
 hold_folder() {
   exec {held}< "$1"
   flock --nonblock "$held" && return
-  say "another run is putting a release into $1; waiting for it to end"
+  say "another run is putting a release into ${shown_folder:-$1}; waiting for it to end"
   flock "$held"
 }
 
@@ -131,16 +162,23 @@ fi
 
 folder=$1
 shift
+files=()
 for file in "$@"; do
   is_download_name "${file##*/}" || { say "$file is not a download"; exit 2; }
   [[ -f $file && -r $file ]] ||
     refuse "the download $file is not there to put, or is not a file that can be read."
+  files+=("$(realpath -- "$file")") # still found once the command works inside FOLDER
 done
 check_folder "$folder"
 # A new folder is made (an empty one may take a release) so that it can be held.
 [[ -e $folder || -L $folder ]] || mkdir -p -m 755 -- "$folder"
+# From here on, inside FOLDER, by relative names only.
+cd -P -- "$folder"
+shown_folder=$folder
+folder=.
 hold_folder "$folder"
-# Checked again: another run may have changed it while this one waited.
+# Checked again, inside it: another run may have changed it while this one waited, and what
+# was entered is what is checked.
 earlier=() earlier_sums=() leftovers=()
 check_folder "$folder"
 ((${#leftovers[@]} == 0)) || rm -rf -- "${leftovers[@]}"
@@ -149,7 +187,7 @@ check_folder "$folder"
 private=$(mktemp -d -- "$folder/.put.XXXXXX")
 trap 'rm -rf -- "$private"' EXIT
 names=()
-for file in "$@"; do
+for file in "${files[@]}"; do
   cp -- "$file" "$private/${file##*/}"
   names+=("${file##*/}")
 done

@@ -64,6 +64,8 @@ const runs = new ProgramRuns({
     runStarting(first) {
       // What stands between two runs: the earlier one stays above, with its results.
       if (!first) terminalView.writeHeading(WORDS.newRun);
+      runFrom = nextRunFrom;
+      nextRunFrom = TYPED;
       log.startRun(WORDS.newRun);
       runOutput = '';
       card.clear();
@@ -93,7 +95,8 @@ const runs = new ProgramRuns({
         finishedPanel.hidden = false;
         document.body.classList.remove('running');
         if (card.show(runOutput) && ending === ENDINGS.finished) {
-          rooms.add(totalOf(runOutput), runs.answers);
+          if (runFrom.link) rooms.offer(totalOf(runOutput), runs.answers);
+          else rooms.add(totalOf(runOutput), runs.answers, runFrom.room);
         }
         screenFit.fit(); // the dialogue gives the panel its room
         shown();
@@ -158,16 +161,41 @@ try {
 } catch {
   // the rooms are then kept while the page is open
 }
-const rooms = new Rooms(element('rooms'), { storage, open: (answers) => openAnswers(answers) });
+const rooms = new Rooms(element('rooms'), {
+  storage,
+  address: window.location.href,
+  open: (answers, room) => openAnswers(answers, { link: false, room }),
+});
 let answersToOpen = null; // for the run after the one being stopped
 
-function openAnswers(answers) {
+// Where a run's answers came from: typed, or fed from a listed room (its id) or a link; the
+// rooms list a run by it.
+const TYPED = { link: false, room: null };
+let runFrom = TYPED;
+let nextRunFrom = TYPED;
+
+function openAnswers(answers, from = TYPED) {
+  nextRunFrom = from;
   if (runs.finished) {
     runs.start(answers);
     return;
   }
   answersToOpen = answers;
   if (runs.inProgress) received('\x03');
+}
+
+// The answers a link carries, taken out of the page's address once read: a reload, or a phone
+// restoring the tab, then goes on with the person's own run instead of the link's.
+function answersOfAddress() {
+  const answers = answersOfLink(window.location.hash);
+  if (answers) {
+    try {
+      window.history.replaceState(window.history.state, '', window.location.href.split('#')[0]);
+    } catch {
+      // a browser that refuses it for this page (one opened from disk): the link stays
+    }
+  }
+  return answers;
 }
 
 function download(name, text) {
@@ -236,9 +264,40 @@ document.addEventListener('drop', (event) => {
   event.preventDefault();
   openFile(event.dataTransfer.files[0]);
 });
+// A link opened while a run is going on (another page may open one in this page) replaces
+// the run only when the person says so, if they have answered anything in it.
 window.addEventListener('hashchange', () => {
-  const answers = answersOfLink(window.location.hash);
-  if (answers) openAnswers(answers);
+  const answers = answersOfAddress();
+  if (!answers) return;
+  const open = () => openAnswers(answers, { link: true, room: null });
+  if (!runs.inProgress || (runs.answers.text === '' && runs.typing === '')) {
+    open();
+    return;
+  }
+  const { asked, stay, stayed } = WORDS.linkOverRun;
+  const button = (label, chosen) => {
+    const made = Object.assign(document.createElement('button'), {
+      type: 'button',
+      textContent: label,
+    });
+    made.addEventListener('click', () => {
+      kept.textContent = '';
+      chosen();
+      screenFit.fit();
+    });
+    return made;
+  };
+  kept.replaceChildren(
+    `${asked} `,
+    button(WORDS.linkOverRun.open, open),
+    ' ',
+    button(stay, () => {
+      kept.textContent = stayed;
+      focusInput();
+    }),
+  );
+  screenFit.fit(); // the dialogue gives the question its room
+  kept.querySelector('button').focus();
 });
 
 exposeToTests({
@@ -253,7 +312,9 @@ exposeToTests({
 // they were left in the browser's storage, the first question comes first.
 const begin = () => {
   arrange();
-  runs.start(answersOfLink(window.location.hash));
+  const answers = answersOfAddress();
+  if (answers) nextRunFrom = { link: true, room: null };
+  runs.start(answers);
   setTimeout(() => rooms.render());
 };
 if (textView || document.readyState !== 'loading') setTimeout(begin);

@@ -1,50 +1,89 @@
 // The rooms of a home, added up: each finished run whose total names a class is listed with
 // that total and a name the person may give it, under them the sum and the classes of the sum
 // (a multi-split system's outdoor unit is chosen by it). Each room can be opened again (its
-// answers fed to a new run), renamed and removed, and the list cleared. The list is kept on
-// the device, in the browser's storage for the page's address, and nothing of it leaves the
-// device; where the browser keeps nothing, it lasts while the page is open, and says so. Pages
-// of the same address open at once share it.
+// answers fed to a new run), renamed and removed, and the list cleared; a removal can be taken
+// back. The list is kept on the device, in the browser's storage, for the page's address (the
+// browser shares its storage among the pages of one origin: two copies of the page on one host
+// each keep their own list), and nothing of it leaves the device; where the browser keeps
+// nothing, it lasts while the page is open, and says so.
 //
-//   const rooms = new Rooms(element, { storage, open });
-//   rooms.add(total, answers)   a finished run: its total as the program wrote it, and its
-//                               answers (a run already listed with the same answers and total,
-//                               such as one opened again from its link, is not listed twice)
-//   rooms.entries               [{ name, total, answers }], in the order they were added
+// Each room is kept under a key of its own, and every change re-reads the storage and writes
+// or removes that room's key alone: pages of the address open at once (two tabs finishing
+// together) never write over each other's rooms, and each shows the other's changes.
+//
+//   const rooms = new Rooms(element, { storage, address, open });
 //   rooms.render()              fills the element with the list (hidden while empty); the
 //                               page first calls it once its first question is shown
-// storage is the browser's localStorage (or null, or one that throws); open(answers) starts a
-// run fed a room's answers.
+//   rooms.add(total, answers, from)
+//                               a finished run: its total as the program wrote it, its
+//                               answers, and the id of the listed room it was opened from
+//                               (null for any other run). Every run is listed, however like
+//                               another (two bedrooms of one size are two rooms); only a run
+//                               opened from a room, with that room's answers and total, is
+//                               that room, and the list says so rather than listing it again
+//   rooms.offer(total, answers) a finished run opened from a link, which anyone may have made:
+//                               not listed unless the person asks, with a button beside it
+//   rooms.entries               [{ id, name, total, answers }], in the order they were added
+// storage is the browser's localStorage (or null, or one that throws); address is the page's
+// address; open(answers, id) starts a run fed the answers of the room `id`.
 import { classLines, positive, sumOf, unitToBuy, writtenByProgram } from './unit_to_buy.js';
 
-const KEY = 'acpower-rooms';
+// Where earlier versions kept the whole list, for every page of the origin: read once, into
+// the keys of the page that reads it, and removed.
+const OLD_KEY = 'acpower-rooms';
+const KEY_PREFIX = 'acpower-room ';
 const SUM_CLASSES = 'Для мульти-сплит-системы на все комнаты наружный блок подбирают по сумме:';
 const NOT_KEPT = 'Этот браузер не сохраняет список комнат: он пропадёт, когда страница закроется.';
 
-// The entries kept under KEY, those that are whole: what another version, another page of
-// the same origin or a person left there is not trusted beyond its shape and size. A total
-// is kept only as the program writes one, so that adding the rooms up never works on more
-// digits than a double has.
-export function keptRooms(text) {
-  let entries;
+// Whether a kept entry is whole: what another version, another page of the same origin or a
+// person left in the storage is not trusted beyond its shape and size. A total is kept only as
+// the program writes one, so that adding the rooms up never works on more digits than a double
+// has.
+const whole = (entry) =>
+  entry !== null &&
+  typeof entry === 'object' &&
+  typeof entry.name === 'string' &&
+  writtenByProgram(entry.total) &&
+  positive(entry.total) &&
+  entry.answers !== null &&
+  typeof entry.answers === 'object' &&
+  typeof entry.answers.text === 'string' &&
+  typeof entry.answers.interrupted === 'boolean';
+
+function parsedJson(text) {
   try {
-    entries = JSON.parse(text);
+    return JSON.parse(text);
   } catch {
-    return [];
+    return null;
   }
-  if (!Array.isArray(entries)) return [];
-  return entries.filter(
-    (entry) =>
-      entry !== null &&
-      typeof entry === 'object' &&
-      typeof entry.name === 'string' &&
-      writtenByProgram(entry.total) &&
-      positive(entry.total) &&
-      entry.answers !== null &&
-      typeof entry.answers === 'object' &&
-      typeof entry.answers.text === 'string' &&
-      typeof entry.answers.interrupted === 'boolean',
-  );
+}
+
+// The whole entries of a list as earlier versions kept it.
+export function keptRooms(text) {
+  const entries = parsedJson(text);
+  return Array.isArray(entries) ? entries.filter(whole) : [];
+}
+
+// One room as kept under its key, { name, total, answers, added }, or null when it is not
+// whole; `added` (the time it was added, in milliseconds) orders the list.
+export function keptRoom(text) {
+  const entry = parsedJson(text);
+  if (!whole(entry) || !Number.isSafeInteger(entry.added)) return null;
+  const { name, total, answers, added } = entry;
+  return { name, total, answers: { text: answers.text, interrupted: answers.interrupted }, added };
+}
+
+// The start of the keys of the rooms of the page at `address`: the address without what
+// follows "?" or "#", and without a last "index.html", which names the same page.
+export function keyPrefix(address) {
+  const page = address.replace(/[?#].*$/s, '').replace(/\/index\.html$/, '/');
+  return `${KEY_PREFIX}${page} `;
+}
+
+// A new room's id: random, so that two pages adding a room at once never choose the same.
+function newId(window) {
+  const bytes = window.crypto.getRandomValues(new Uint8Array(9));
+  return [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
 // kW and W of a total, as the card writes them.
@@ -54,76 +93,180 @@ function power(total) {
 }
 
 export class Rooms {
-  constructor(element, { storage, open }) {
+  constructor(element, { storage, address, open }) {
     this.element = element;
+    this.window = element.ownerDocument.defaultView;
     this.storage = storage;
+    this.prefix = keyPrefix(address);
     this.open = open;
     this.kept = true; // whether the storage keeps the list
-    this.entries = this.load();
-    element.ownerDocument.defaultView.addEventListener('storage', (event) => {
-      if (event.key !== KEY && event.key !== null) return; // null: the storage was cleared
-      this.entries = this.load();
-      this.render();
+    this.unkept = new Map(); // id → room, where the storage keeps nothing
+    this.said = ''; // the last change, said under the list
+    this.action = null; // { label, run }: the button offered beside it (take a removal back)
+    this.status = element.ownerDocument.createElement('p');
+    this.status.setAttribute('role', 'status');
+    this.status.className = 'rooms-status';
+    this.list = element.ownerDocument.createElement('div');
+    element.replaceChildren(this.list, this.status);
+    this.moveOldList();
+    this.window.addEventListener('storage', (event) => {
+      if (event.key === null || event.key.startsWith(this.prefix)) this.render();
     });
   }
 
-  add(total, answers) {
-    if (!positive(total)) return;
-    const same = this.entries.some(
-      (entry) =>
-        entry.total === total &&
-        entry.answers.text === answers.text &&
-        entry.answers.interrupted === answers.interrupted,
-    );
-    if (same) return;
-    this.entries.push({ name: '', total, answers: { ...answers } });
-    this.save();
-    this.render();
-  }
-
-  load() {
+  // The rooms, as the storage holds them now, in the order they were added.
+  get entries() {
+    const rooms = [...this.unkept.values()];
     try {
-      return keptRooms(this.storage.getItem(KEY) ?? '[]');
+      for (let at = 0; at < this.storage.length; ++at) {
+        const key = this.storage.key(at);
+        if (key === null || !key.startsWith(this.prefix)) continue;
+        const room = keptRoom(this.storage.getItem(key));
+        if (room) rooms.push({ id: key.slice(this.prefix.length), ...room });
+      }
     } catch {
       this.kept = false; // no storage, or one that may not be read (a browser's setting)
-      return [];
     }
+    return rooms.sort((one, other) => one.added - other.added || (one.id < other.id ? -1 : 1));
   }
 
-  save() {
+  add(total, answers, from = null) {
+    if (!positive(total)) return;
+    const opened = from === null ? null : this.entries.find((entry) => entry.id === from);
+    if (
+      opened &&
+      opened.total === total &&
+      opened.answers.text === answers.text &&
+      opened.answers.interrupted === answers.interrupted
+    ) {
+      this.say(`Этот расчёт уже в списке: ${this.label(opened)}.`);
+      return;
+    }
+    const room = { name: '', total, answers: { ...answers }, added: Date.now() };
+    const id = newId(this.window);
+    this.write(id, room);
+    this.say(`Расчёт добавлен в список комнат: ${this.label({ id, ...room })}.`);
+    return id;
+  }
+
+  // A room's name as the list shows it: the one given, or its place in the list.
+  label(room) {
+    const name = room.name.trim();
+    if (name) return `«${name}»`;
+    const place = this.entries.findIndex((entry) => entry.id === room.id);
+    return `комната ${place + 1}`;
+  }
+
+  // Keeps a room under its key, or while the page is open where the storage keeps nothing.
+  write(id, { name, total, answers, added }) {
+    const room = { name, total, answers, added };
     try {
-      if (this.entries.length === 0) this.storage.removeItem(KEY);
-      else this.storage.setItem(KEY, JSON.stringify(this.entries));
+      this.storage.setItem(this.prefix + id, JSON.stringify(room));
+      this.unkept.delete(id);
       this.kept = true;
     } catch {
-      this.kept = false; // full, or refused
+      this.unkept.set(id, { id, ...room }); // full, or refused
+      this.kept = false;
     }
   }
 
-  remove(entry) {
-    this.entries = this.entries.filter((other) => other !== entry);
-    this.save();
+  erase(id) {
+    this.unkept.delete(id);
+    try {
+      this.storage.removeItem(this.prefix + id);
+    } catch {
+      // nothing kept to remove
+    }
+  }
+
+  rename(id, name) {
+    const room = this.entries.find((entry) => entry.id === id);
+    if (!room) return; // removed meanwhile, in another page
+    this.write(id, { ...room, name });
+  }
+
+  // A finished run that is not listed unless the person asks (one opened from a link, which
+  // anyone may have made): the list offers to add it.
+  offer(total, answers) {
+    if (!positive(total)) return;
+    this.say('Расчёт открыт по ссылке и в список комнат не добавлен.', {
+      label: 'Добавить в список',
+      run: () => {
+        const id = this.add(total, answers);
+        // The button is gone: the focus goes to the new room's name, to be typed next.
+        this.list.querySelector(`input[data-room="${id}"]`)?.focus();
+      },
+    });
+  }
+
+  // Removes rooms, offering to take it back; `what` says which. The focus, on the button
+  // that is gone, goes to the offer.
+  remove(rooms, what) {
+    for (const room of rooms) this.erase(room.id);
+    this.say(`Удалено: ${what}.`, {
+      label: 'Вернуть',
+      run: () => {
+        for (const room of rooms) this.write(room.id, room);
+        this.say(`Возвращено: ${what}.`);
+      },
+    });
+    this.status.querySelector('button').focus();
+  }
+
+  // Says what changed under the list, with a button that acts on it, or none.
+  say(text, action = null) {
+    this.said = text;
+    this.action = action;
     this.render();
+  }
+
+  // The earlier versions' list, moved into this page's keys once. Its entries get ids of
+  // their places, so that two pages moving it at once write the same keys.
+  moveOldList() {
+    try {
+      const old = this.storage.getItem(OLD_KEY);
+      if (old === null) return;
+      keptRooms(old).forEach((room, place) =>
+        this.write(`moved-${place}`, { ...room, added: place }),
+      );
+      this.storage.removeItem(OLD_KEY);
+    } catch {
+      this.kept = false;
+    }
   }
 
   render() {
     const document = this.element.ownerDocument;
     const make = (tag, properties = {}) => Object.assign(document.createElement(tag), properties);
-    this.element.hidden = this.entries.length === 0;
-    if (this.entries.length === 0) {
-      this.element.replaceChildren();
+    const entries = this.entries;
+    // A name being typed keeps the focus, and its cursor, when another page changes the list.
+    const active = document.activeElement;
+    const renaming = this.list.contains(active) && active.dataset.room ? active : null;
+    this.status.replaceChildren(this.said);
+    if (this.action) {
+      const { label, run } = this.action;
+      const button = make('button', { type: 'button', textContent: label });
+      button.addEventListener('click', run);
+      this.status.append(' ', button);
+    }
+    this.element.hidden = entries.length === 0 && !this.action;
+    if (entries.length === 0) {
+      this.list.replaceChildren();
       return;
     }
     const heading = make('h2', { id: 'rooms-heading', textContent: 'Комнаты' });
     const list = make('ol');
-    this.entries.forEach((entry, index) => {
+    entries.forEach((entry, index) => {
       const label = `Комната ${index + 1}`;
       const name = make('input', { type: 'text', value: entry.name, placeholder: label });
+      name.dataset.room = entry.id;
       name.setAttribute('aria-label', `Название: ${label}`);
       const open = make('button', { type: 'button', textContent: 'Открыть' });
-      open.addEventListener('click', () => this.open(entry.answers));
+      open.addEventListener('click', () => this.open(entry.answers, entry.id));
       const remove = make('button', { type: 'button', textContent: 'Удалить' });
-      remove.addEventListener('click', () => this.remove(entry));
+      remove.addEventListener('click', () =>
+        this.remove([entry], entry.name.trim() ? `«${entry.name.trim()}»` : label.toLowerCase()),
+      );
       // Heard with the room's name, which may change.
       const named = () => {
         for (const button of [open, remove]) {
@@ -134,7 +277,7 @@ export class Rooms {
       name.addEventListener('input', () => {
         entry.name = name.value;
         named();
-        this.save();
+        this.rename(entry.id, name.value);
       });
       const item = make('li');
       item.append(
@@ -147,18 +290,17 @@ export class Rooms {
         remove,
       );
       list.append(item);
+      if (renaming && renaming.dataset.room === entry.id && name.value === renaming.value) {
+        name.dataset.focusAt = `${renaming.selectionStart} ${renaming.selectionEnd}`;
+      }
     });
-    const sum = sumOf(this.entries.map((entry) => entry.total));
+    const sum = sumOf(entries.map((entry) => entry.total));
     const lines = [
       `Всего: ${power(sum)}.`,
-      ...(this.entries.length > 1 ? [SUM_CLASSES, ...classLines(unitToBuy(sum))] : []),
+      ...(entries.length > 1 ? [SUM_CLASSES, ...classLines(unitToBuy(sum))] : []),
     ];
     const clear = make('button', { type: 'button', textContent: 'Очистить список' });
-    clear.addEventListener('click', () => {
-      this.entries = [];
-      this.save();
-      this.render();
-    });
+    clear.addEventListener('click', () => this.remove(this.entries, 'весь список комнат'));
     const section = make('section');
     section.setAttribute('aria-labelledby', heading.id);
     section.append(
@@ -168,6 +310,13 @@ export class Rooms {
       ...(this.kept ? [] : [make('p', { textContent: NOT_KEPT })]),
       clear,
     );
-    this.element.replaceChildren(section);
+    this.list.replaceChildren(section);
+    const refocus = this.list.querySelector('input[data-focus-at]');
+    if (refocus) {
+      const [start, end] = refocus.dataset.focusAt.split(' ').map(Number);
+      delete refocus.dataset.focusAt;
+      refocus.focus();
+      refocus.setSelectionRange(start, end);
+    }
   }
 }

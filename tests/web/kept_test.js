@@ -216,28 +216,60 @@ test(`${engine}: the link of the longest recorded session opens on a phone`, LIM
   await page.close();
 });
 
-// The rooms' list as shown: each room's name and power, and the lines under them.
+// The rooms' list as shown: each room's name and power, the lines under them, and what the
+// list last said of a change (with the label of the button beside it).
 const roomsShown = (page) =>
   page.evaluate(() => ({
     rooms: [...document.querySelectorAll('#rooms li')].map((room) => [
       room.querySelector('input').value,
       room.querySelector('span').textContent,
     ]),
-    lines: [...document.querySelectorAll('#rooms p')].map((line) => line.textContent),
+    lines: [...document.querySelectorAll('#rooms section p')].map((line) => line.textContent),
+    said: document.querySelector('#rooms [role="status"]')?.textContent ?? '',
     hidden: document.querySelector('#rooms').hidden,
   }));
+// The page's rooms kept in the browser's storage: their keys.
+const roomKeys = (page) =>
+  page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('acpower-room')));
+// Clicks the button of the rooms' list with the label `text` (the `at`th such), as a person
+// does.
+const clickRooms = (page, text, at = 0) =>
+  page.evaluate(
+    (wanted, index) => {
+      const buttons = [...document.querySelectorAll('#rooms button')];
+      buttons.filter((button) => button.textContent === wanted)[index].click();
+    },
+    text,
+    at,
+  );
+// A page whose storage holds no rooms, at its first question.
+async function openEmptied() {
+  const page = await openPage(tests.pageUrl);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(tests.pageUrl); // the list the other tests left, cleared before it is read
+  await waitForLine(page);
+  return page;
+}
+const TYPICAL_ROOM = ['', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`];
 
 test(
-  `${engine}: rooms named, added up and kept across a reload; one removed, all cleared`,
+  `${engine}: rooms named, added up and kept across a reload; one removed and taken back, ` +
+    'all cleared and taken back',
   LIMIT,
   async () => {
-    const page = await openPage(tests.pageUrl);
-    await page.evaluate(() => localStorage.clear());
-    await page.goto(tests.pageUrl); // the list the other tests left, cleared before it is read
-    await waitForLine(page);
-    assert.deepStrictEqual(await roomsShown(page), { rooms: [], lines: [], hidden: true });
+    const page = await openEmptied();
+    assert.deepStrictEqual(await roomsShown(page), {
+      rooms: [],
+      lines: [],
+      said: '',
+      hidden: true,
+    });
     await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
     await waitForEnd(page);
+    assert.strictEqual(
+      (await roomsShown(page)).said,
+      'Расчёт добавлен в список комнат: комната 1.',
+    );
     await page.evaluate(() => {
       const name = document.querySelector('#rooms input');
       name.value = 'Гостиная';
@@ -261,27 +293,242 @@ test(
         `Класс ниже: «18»: 5,28${NBSP}кВт, 92${NBSP}% нужной мощности.`,
         `Класс выше: «24»: 7,03${NBSP}кВт, 122${NBSP}% нужной мощности.`,
       ],
+      said: 'Расчёт добавлен в список комнат: комната 2.',
       hidden: false,
     };
     assert.deepStrictEqual(await roomsShown(page), two);
-    // A room opened again is fed its answers, and is not listed twice.
-    await page.evaluate(() => document.querySelectorAll('#rooms li button')[0].click());
+    // A room opened again is fed its answers, is not listed twice, and the list says so.
+    await clickRooms(page, 'Открыть');
     await waitForRun(page, 3);
-    assert.deepStrictEqual(await roomsShown(page), two);
+    assert.deepStrictEqual(await roomsShown(page), {
+      ...two,
+      said: 'Этот расчёт уже в списке: «Гостиная».',
+    });
+    // Removed, with the focus on the button that takes it back; taken back.
+    await clickRooms(page, 'Удалить', 1);
+    assert.deepStrictEqual(await roomsShown(page), {
+      rooms: [two.rooms[0]],
+      lines: [`Всего: 5,73${NBSP}кВт (5731,16${NBSP}Вт).`],
+      said: 'Удалено: комната 2. Вернуть',
+      hidden: false,
+    });
+    assert.strictEqual(await page.evaluate(() => document.activeElement.textContent), 'Вернуть');
+    await clickRooms(page, 'Вернуть');
+    assert.deepStrictEqual(await roomsShown(page), { ...two, said: 'Возвращено: комната 2.' });
+    // Cleared: nothing kept, and the list offers it back.
+    await clickRooms(page, 'Очистить список');
+    const cleared = {
+      rooms: [],
+      lines: [],
+      said: 'Удалено: весь список комнат. Вернуть',
+      hidden: false,
+    };
+    assert.deepStrictEqual(await roomsShown(page), cleared);
+    assert.strictEqual(await page.evaluate(() => localStorage.length), 0);
+    await clickRooms(page, 'Вернуть');
+    assert.deepStrictEqual((await roomsShown(page)).rooms, two.rooms);
     await page.close();
 
     const again = await openPage(tests.pageUrl);
     await waitForLine(again);
-    assert.deepStrictEqual(await roomsShown(again), two, 'after a reload');
-    await again.evaluate(() =>
-      document.querySelector('#rooms li:last-child button:last-child').click(),
-    );
-    assert.deepStrictEqual((await roomsShown(again)).rooms, [two.rooms[0]]);
-    await again.evaluate(() => [...document.querySelectorAll('#rooms button')].pop().click());
-    assert.deepStrictEqual(await roomsShown(again), { rooms: [], lines: [], hidden: true });
+    await again.waitFor(() => document.querySelectorAll('#rooms li').length === 2);
+    assert.deepStrictEqual(await roomsShown(again), { ...two, said: '' }, 'after a reload');
+    await clickRooms(again, 'Очистить список');
+    assert.deepStrictEqual(await roomsShown(again), cleared);
     assert.strictEqual(await again.evaluate(() => localStorage.length), 0);
     await assertQuiet(again);
     await again.close();
+  },
+);
+
+test(
+  `${engine}: every run typed is a room, two alike too; a link's run is offered, its address ` +
+    'forgotten',
+  LIMIT,
+  async () => {
+    const page = await openEmptied();
+    // Two bedrooms of one size: two rooms, and the sum of both.
+    for (const run of [1, 2]) {
+      if (run > 1) await page.click('#restart');
+      await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
+      await waitForEnd(page);
+    }
+    const shown = await roomsShown(page);
+    assert.deepStrictEqual(shown.rooms, [TYPICAL_ROOM, TYPICAL_ROOM]);
+    assert.strictEqual(shown.lines[0], `Всего: 11,46${NBSP}кВт (11${NBSP}462,32${NBSP}Вт).`);
+    const { link } = await kept(page);
+    await page.close();
+
+    // A link, which anyone may have made, feeds a run that is not listed until asked; the
+    // answers leave the address once read, so that a reload does not feed them again.
+    const opened = await openPage(link);
+    await waitForRun(opened);
+    assert.strictEqual(await opened.evaluate(() => window.location.hash), '');
+    const offered = await roomsShown(opened);
+    assert.deepStrictEqual(offered.rooms, [TYPICAL_ROOM, TYPICAL_ROOM]);
+    assert.strictEqual(
+      offered.said,
+      'Расчёт открыт по ссылке и в список комнат не добавлен. Добавить в список',
+    );
+    await clickRooms(opened, 'Добавить в список');
+    assert.deepStrictEqual((await roomsShown(opened)).rooms, [
+      TYPICAL_ROOM,
+      TYPICAL_ROOM,
+      TYPICAL_ROOM,
+    ]);
+    assert.strictEqual(
+      await opened.evaluate(() => document.activeElement.placeholder),
+      'Комната 3',
+    );
+    await opened.goto(tests.pageUrl);
+    await waitForLine(opened);
+    assert.strictEqual(await opened.evaluate(() => window.acpowerPage.runsStarted), 1);
+    assert.deepStrictEqual(await opened.evaluate(() => window.acpowerPage.kept().answers), {
+      text: '',
+      interrupted: false,
+    });
+    await opened.evaluate(() => localStorage.clear());
+    await assertQuiet(opened);
+    await opened.close();
+  },
+);
+
+test(
+  `${engine}: what another page of the origin or an earlier version left is read only as it ` +
+    'should be',
+  LIMIT,
+  async () => {
+    const page = await openEmptied();
+    const answers = { text: '2\n', interrupted: false };
+    await page.evaluate(
+      (address, room) => {
+        // An earlier version's list, for every page of the origin; another address's room; a
+        // room whose total no program writes.
+        localStorage.setItem('acpower-rooms', JSON.stringify([{ name: 'Кухня', ...room }]));
+        const other = `acpower-room ${address.replace(/[^/]*$/, 'other.html')} x`;
+        localStorage.setItem(other, JSON.stringify({ name: 'Чужая', ...room, added: 1 }));
+        const huge = `acpower-room ${address} huge`;
+        localStorage.setItem(
+          huge,
+          JSON.stringify({ name: 'Огромная', ...room, total: '1e1000000', added: 2 }),
+        );
+      },
+      tests.pageUrl,
+      { total: '5731.16', answers },
+    );
+    await page.goto(tests.pageUrl);
+    await waitForLine(page);
+    await page.waitFor(() => document.querySelectorAll('#rooms li').length > 0);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [
+      ['Кухня', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`],
+    ]);
+    assert.strictEqual(await page.evaluate(() => localStorage.getItem('acpower-rooms')), null);
+    assert.strictEqual((await roomKeys(page)).length, 3, 'the others left as they were');
+    await page.evaluate(() => localStorage.clear());
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
+test(
+  `${engine}: a link opened during a run with answers replaces it only when the person says so`,
+  LIMIT,
+  async () => {
+    const page = await openEmptied();
+    const typed = TYPICAL_LINES.slice(0, 3);
+    await typeLines(page, typed, pasteLine(TERMINAL_INPUT));
+    await waitForLine(page);
+    const openLink = () =>
+      page.evaluate((text) => {
+        window.location.hash = `answers=${encodeURIComponent(text)}`;
+      }, '2\n');
+    // Asked, with the dialogue shrunk to give the question its room: each button is what a
+    // click at its middle reaches.
+    const asked = () =>
+      page.waitFor(() => {
+        const buttons = [...document.querySelectorAll('#kept button')];
+        return (
+          buttons.length === 2 &&
+          buttons.every((button) => {
+            const { left, top, width, height } = button.getBoundingClientRect();
+            return document.elementFromPoint(left + width / 2, top + height / 2) === button;
+          })
+        );
+      });
+    const { linkOverRun } = WORDS;
+    await openLink();
+    await asked();
+    assert.strictEqual(
+      await page.evaluate(() => document.getElementById('kept').textContent),
+      `${linkOverRun.asked} ${linkOverRun.open} ${linkOverRun.stay}`,
+    );
+    assert.strictEqual(await page.evaluate(() => window.location.hash), '');
+    await page.click('#kept button:last-child');
+    assert.strictEqual(
+      await page.evaluate(() => document.getElementById('kept').textContent),
+      linkOverRun.stayed,
+    );
+    assert.strictEqual(await page.evaluate(() => window.acpowerPage.runsStarted), 1);
+    assert.deepStrictEqual((await kept(page)).answers, {
+      text: typed.join(''),
+      interrupted: false,
+    });
+    await openLink();
+    await asked();
+    await page.click('#kept button');
+    await waitForRun(page, 2);
+    assert.deepStrictEqual((await kept(page)).answers, { text: '2\n', interrupted: false });
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
+// Two pages of the address finishing at once each keep their own room: neither writes over
+// the other's. WebKit's driver has one window, so one page at a time.
+test(
+  `${engine}: two pages finishing at once keep both rooms`,
+  { ...LIMIT, skip: engine === 'webkit' && "WebKit's driver opens one page at a time" },
+  async () => {
+    const first = await openEmptied();
+    const second = await openPage(tests.pageUrl);
+    await waitForLine(second);
+    const last = TYPICAL_LINES.at(-1);
+    for (const page of [first, second]) {
+      await page.puppeteer.bringToFront();
+      await typeLines(page, TYPICAL_LINES.slice(0, -1), pasteLine(TERMINAL_INPUT));
+    }
+    // The last line sent in both at once, one of them in the background: there Firefox
+    // refuses a paste, and Chromium's keys reach no field.
+    const typeLast = engine === 'firefox' ? undefined : pasteLine(TERMINAL_INPUT);
+    await Promise.all([first, second].map((page) => typeLines(page, [last], typeLast)));
+    await Promise.all([first, second].map((page) => waitForEnd(page)));
+    for (const page of [first, second]) {
+      await page.waitFor(() => document.querySelectorAll('#rooms li').length === 2);
+      assert.deepStrictEqual((await roomsShown(page)).rooms, [TYPICAL_ROOM, TYPICAL_ROOM]);
+    }
+    assert.strictEqual((await roomKeys(first)).length, 2);
+    // A name being typed in one page keeps its focus and cursor while the other page removes
+    // a room.
+    await first.evaluate(() => {
+      const name = document.querySelector('#rooms input');
+      name.focus();
+      name.value = 'Спальня';
+      name.dispatchEvent(new Event('input', { bubbles: true }));
+      name.setSelectionRange(3, 3);
+    });
+    await clickRooms(second, 'Удалить', 1);
+    await first.waitFor(() => document.querySelectorAll('#rooms li').length === 1);
+    assert.deepStrictEqual(
+      await first.evaluate(() => {
+        const { value, selectionStart, placeholder } = document.activeElement;
+        return [value, selectionStart, placeholder];
+      }),
+      ['Спальня', 3, 'Комната 1'],
+    );
+    assert.deepStrictEqual((await roomsShown(second)).rooms, [['Спальня', TYPICAL_ROOM[1]]]);
+    await first.evaluate(() => localStorage.clear());
+    await first.close();
+    await second.close();
   },
 );
 

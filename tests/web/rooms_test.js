@@ -1,5 +1,6 @@
 // The rooms kept in the browser's storage, read back under node: only whole entries, with a
-// total as the program writes one, are trusted.   node rooms_test.js
+// total as the program writes one, are trusted, each under the keys of its page's address.
+//   node rooms_test.js
 'use strict';
 
 const { test, before } = require('node:test');
@@ -35,5 +36,41 @@ test('a kept list is read back with only its whole entries', () => {
   }
   for (const text of ['', 'not JSON', '{}', '"5731.16"', 'null']) {
     assert.deepStrictEqual(rooms.keptRooms(text), [], text);
+  }
+});
+
+test('a room kept under its own key is read back whole, or not at all', () => {
+  const kept = { ...room({}), added: 1765800000000 };
+  assert.deepStrictEqual(rooms.keptRoom(JSON.stringify({ ...kept, extra: 'x' })), kept);
+  for (const [entry, why] of [
+    [room({}), 'no time it was added'],
+    [{ ...kept, added: 1.5 }, 'a time that is not a whole number'],
+    [{ ...kept, added: '1' }, 'a time that is not a number'],
+    [{ ...kept, total: '1e1000000' }, 'a total no program writes'],
+    [[kept], 'a list, not a room'],
+  ]) {
+    assert.strictEqual(rooms.keptRoom(JSON.stringify(entry)), null, why);
+  }
+  assert.strictEqual(rooms.keptRoom('not JSON'), null);
+});
+
+test('each page address keeps its own rooms; one page under two addresses keeps one list', () => {
+  const site = 'acpower-room https://example.org/acpower/ ';
+  for (const [address, prefix] of [
+    ['https://example.org/acpower/', site],
+    ['https://example.org/acpower/index.html', site],
+    ['https://example.org/acpower/index.html#answers=2%0A', site],
+    ['https://example.org/acpower/?from=home', site],
+    ['https://example.org/test/acpower/', 'acpower-room https://example.org/test/acpower/ '],
+    [
+      'file:///home/me/acpower-1.0.0-web.html',
+      'acpower-room file:///home/me/acpower-1.0.0-web.html ',
+    ],
+    [
+      'file:///home/me/acpower-1.1.0-web.html#answers=1',
+      'acpower-room file:///home/me/acpower-1.1.0-web.html ',
+    ],
+  ]) {
+    assert.strictEqual(rooms.keyPrefix(address), prefix, address);
   }
 });

@@ -315,14 +315,15 @@ test(
         page.evaluate(() => ({
           dialogue: [...document.querySelectorAll('#log .run')].pop().textContent,
           card: document.getElementById('unit').textContent,
-          rooms: document.getElementById('rooms').textContent,
+          rooms: document.querySelector('#rooms section').textContent,
         }));
       const first = await shown();
       assert.match(first.card, /5,73\u00a0кВт.*«18».*«24»/);
       assert.match(first.rooms, /5731,16\u00a0Вт/);
       const { answers, link } = await page.evaluate(() => window.acpowerPage.kept());
       assert.strictEqual(answers.text, recorded(transcripts, 'typical', 'in'));
-      // The link, opened offline, feeds a new page its answers: the same run, listed once.
+      // The link, opened offline, feeds a new page its answers: the same run, listed once
+      // (a link's run is offered to the list, not added).
       await page.goto('about:blank');
       await page.goto(link);
       await page.waitFor(() => window.acpowerPage.runsStarted === 1 && window.acpowerPage.finished);

@@ -22,9 +22,12 @@ packages=("$@")
 ((${#packages[@]})) || packages=(libc6 libgcc-s1 libstdc++6 gcc-12-base)
 work=$root.apt
 mark=.made-by-target_root.sh
+# A folder that holds only folders, none of them with a file or a link, is taken as empty: the
+# build makes the folders of the library it waits for before it runs this script.
 for folder in "$root" "$work"; do
   [[ -e $folder || -L $folder ]] || continue
-  [[ -d $folder && ! -L $folder ]] && { [[ -f $folder/$mark ]] || [[ -z $(ls -A "$folder") ]]; } &&
+  [[ -d $folder && ! -L $folder ]] &&
+    { [[ -f $folder/$mark ]] || [[ -z $(find "$folder" -mindepth 1 ! -type d -print -quit) ]]; } &&
     continue
   echo "target_root.sh: $folder was not made by this script: it is left as it is;" \
     "name another folder, or remove it yourself" >&2

@@ -33,6 +33,8 @@ echo keep > "$scratch/file"
 refused 'a file' "$scratch/file"
 ln -s home "$scratch/link"
 refused 'a link to a folder' "$scratch/link"
+mkdir -p "$scratch/deep/usr/lib" && ln -s /etc/passwd "$scratch/deep/usr/lib/passwd"
+refused 'folders with a link deep inside' "$scratch/deep"
 
 ((failures == 0)) || exit 1
 echo "target_root.sh: every folder it did not make refused and left as it was"

@@ -493,14 +493,14 @@ test(
     const second = await openPage(tests.pageUrl);
     await waitForLine(second);
     const last = TYPICAL_LINES.at(-1);
+    // One of the pages is in the background: there Firefox refuses a paste, and Chromium's
+    // keys reach no field. So Firefox types with keys, and Chromium pastes.
+    const typeLine = engine === 'firefox' ? undefined : pasteLine(TERMINAL_INPUT);
     for (const page of [first, second]) {
-      await page.puppeteer.bringToFront();
-      await typeLines(page, TYPICAL_LINES.slice(0, -1), pasteLine(TERMINAL_INPUT));
+      await typeLines(page, TYPICAL_LINES.slice(0, -1), typeLine);
     }
-    // The last line sent in both at once, one of them in the background: there Firefox
-    // refuses a paste, and Chromium's keys reach no field.
-    const typeLast = engine === 'firefox' ? undefined : pasteLine(TERMINAL_INPUT);
-    await Promise.all([first, second].map((page) => typeLines(page, [last], typeLast)));
+    // The last line sent in both at once.
+    await Promise.all([first, second].map((page) => typeLines(page, [last], typeLine)));
     await Promise.all([first, second].map((page) => waitForEnd(page)));
     for (const page of [first, second]) {
       await page.waitFor(() => document.querySelectorAll('#rooms li').length === 2);

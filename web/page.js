@@ -171,6 +171,7 @@ let answersToOpen = null; // for the run after the one being stopped
 // Where a run's answers came from: typed, or fed from a listed room (its id) or a link; the
 // rooms list a run by it.
 const TYPED = { link: false, room: null };
+const FROM_LINK = { link: true, room: null };
 let runFrom = TYPED;
 let nextRunFrom = TYPED;
 
@@ -269,12 +270,12 @@ document.addEventListener('drop', (event) => {
 window.addEventListener('hashchange', () => {
   const answers = answersOfAddress();
   if (!answers) return;
-  const open = () => openAnswers(answers, { link: true, room: null });
+  const open = () => openAnswers(answers, FROM_LINK);
   if (!runs.inProgress || (runs.answers.text === '' && runs.typing === '')) {
     open();
     return;
   }
-  const { asked, stay, stayed } = WORDS.linkOverRun;
+  const { asked, open: openLabel, stay, stayed } = WORDS.linkOverRun;
   const button = (label, chosen) => {
     const made = Object.assign(document.createElement('button'), {
       type: 'button',
@@ -289,7 +290,7 @@ window.addEventListener('hashchange', () => {
   };
   kept.replaceChildren(
     `${asked} `,
-    button(WORDS.linkOverRun.open, open),
+    button(openLabel, open),
     ' ',
     button(stay, () => {
       kept.textContent = stayed;
@@ -313,7 +314,7 @@ exposeToTests({
 const begin = () => {
   arrange();
   const answers = answersOfAddress();
-  if (answers) nextRunFrom = { link: true, room: null };
+  if (answers) nextRunFrom = FROM_LINK;
   runs.start(answers);
   setTimeout(() => rooms.render());
 };

@@ -19,10 +19,14 @@
 const utf8 = new TextEncoder();
 const END_OF_INPUT = null;
 const MAX_LINE = 4096; // bytes, the newline included: Linux's canonical line
+// The blank lines of a file or a link shown before an answer, at most: a terminal's screen of
+// them. A file of a million would have the page lay out a million lines that say nothing.
+const BLANK_LINES_SHOWN = 24;
 
 // A run of characters that are typed; and one character that is not typed.
 const TYPED = /[^\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]+/uy;
 const NOT_TYPED = /[\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]/gu;
+const NOT_TYPED_BUT_NEWLINE = /(?!\n)[\p{Cc}\p{Cf}\p{Cs}\p{Default_Ignorable_Code_Point}]/gu;
 // Typed characters that show as a blank and are typed as one.
 const SEPARATORS = /[\u2028\u2029]/g;
 // The control characters the program reads as blanks, between two answers.
@@ -129,19 +133,30 @@ export class LineDiscipline {
     return '';
   }
 
-  // A line of a file or a link, sent as the file gives it: `text` whole, however long, with
+  // Lines of a file or a link, sent as the file gives them: `text` whole, however long, with
   // a newline when `ending` is Enter ("\r") and without one when it is Ctrl+D ("\x04"). The
   // program reads every byte of it as `acpower < file` reads it; nothing in it acts as a key
-  // or is left out, for the filter of what is typed is for typing. Its echo shows what typing
-  // would show, the tab, carriage return, vertical tab and form feed, which the program takes
-  // as blanks, as blanks.
-  feedLine(text, ending) {
+  // or is left out, for the filter of what is typed is for typing. The text is a line, or
+  // blank lines and the line after them; its echo, in one piece, shows each line as typing
+  // would show it (the tab, carriage return, vertical tab and form feed, which the program
+  // takes as blanks, as blanks), but of a run of blank lines no more than a screen holds.
+  feedLines(text, ending) {
     const newline = ending === '\r' ? '\n' : '';
-    const shown = printable(text.replace(WHITESPACE_CONTROLS, ' '));
+    let shown = text
+      .replace(WHITESPACE_CONTROLS, ' ')
+      .replace(NOT_TYPED_BUT_NEWLINE, '')
+      .replace(SEPARATORS, ' ');
+    // Of the blank lines before the line, those a screen holds.
+    const lineStart = shown.lastIndexOf('\n') + 1;
+    let blanksEnd = 0;
+    for (let count = 0; count < BLANK_LINES_SHOWN && blanksEnd < lineStart; ++count) {
+      blanksEnd = shown.indexOf('\n', blanksEnd) + 1;
+    }
+    shown = shown.slice(0, blanksEnd) + shown.slice(lineStart);
     this.lineDone(shown + newline);
     this.ready.push({ bytes: utf8.encode(text + newline), ending });
     this.deliver();
-    this.echo(newline ? `${shown}\r\n` : shown);
+    this.echo((shown + newline).split('\n').join('\r\n'));
   }
 
   // What was typed and not read, given back as the keys that typed it (each line with its

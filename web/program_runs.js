@@ -23,7 +23,9 @@
 // sent with Ctrl+D, as the end of a file sends it.
 // Once they are all sent, the run is given Ctrl+C if the earlier run was interrupted, and
 // otherwise, if it still waits, the end of input: what the program reads from a file of the
-// same text.
+// same text. Blank lines go with the line after them, in one piece.
+// A run that reads on without waiting for a person (a replay, a paste of many lines) pauses for
+// a task every BUSY_MS, so that the page is drawn and takes keys while it goes.
 //
 // createProgram({ onAbort, console }) is the module's factory (emscripten's, with its bytes):
 // a promise of the module, whose `ccall` runs the program's main; `console` is the console of
@@ -65,6 +67,20 @@ export const ENDINGS = {
 };
 
 const nextTask = () => new Promise((resume) => setTimeout(resume));
+// The next task, through a message: a timer's would wait at least a second in a tab in the
+// background, and some milliseconds after a few in a row.
+const pauseForPage = () =>
+  new Promise((resume) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resume();
+    };
+    port2.postMessage(null);
+  });
+// How long a run may read what is waiting for it (a replay, a long paste) without a pause, in
+// which the page is drawn and takes keys.
+const BUSY_MS = 20;
 
 // The question a read answers: the last paragraph the program wrote before it.
 function askedBy(text) {
@@ -94,16 +110,33 @@ class Answered {
   }
 }
 
+// A line of nothing but what the program takes for blanks, with its newline.
+const BLANK_LINE = /[ \t\v\f\r]*\n/y;
+
 // What feeds a run the answers of another, one item a read: each line, sent as it stands
 // ({ text, ending }: with Enter, or a last line without a newline with Ctrl+D), then the key
-// Ctrl+C or the end of input.
+// Ctrl+C or the end of input. Blank lines go with the line after them, in one item: the
+// program skips blanks while it waits for an answer, so they answer the same question, and a
+// file of a million of them is read in a few reads instead of a million.
 function feedOf({ text, interrupted }) {
-  const lines = text.split(/(?<=\n)/).filter((line) => line !== '');
-  const fed = lines.map((line) =>
-    line.endsWith('\n')
-      ? { text: line.slice(0, -1), ending: '\r' }
-      : { text: line, ending: '\x04' },
-  );
+  const fed = [];
+  let start = 0; // where the next item's lines begin
+  for (let at = 0; at < text.length;) {
+    BLANK_LINE.lastIndex = at;
+    if (BLANK_LINE.test(text)) {
+      at = BLANK_LINE.lastIndex;
+      continue;
+    }
+    const newline = text.indexOf('\n', at);
+    if (newline < 0) {
+      fed.push({ text: text.slice(start), ending: '\x04' });
+      start = text.length;
+      break;
+    }
+    fed.push({ text: text.slice(start, newline), ending: '\r' });
+    start = at = newline + 1;
+  }
+  if (start < text.length) fed.push({ text: text.slice(start, -1), ending: '\r' }); // blank lines last
   fed.push(interrupted ? '\x03' : '\x04');
   return fed;
 }
@@ -157,6 +190,7 @@ export class ProgramRuns {
       answered: new Answered(), // what the program has read
       interrupted: false,
       feed: answers ? feedOf(answers) : null, // keys still to be fed, a line at a time
+      freeAt: performance.now(), // when the page last had a pause from this run's reads
     };
     current.discipline = new LineDiscipline({
       echo: (text) => {
@@ -189,15 +223,20 @@ export class ProgramRuns {
               const question = askedBy(current.sinceRead);
               if (question) this.view.asked(question);
               current.sinceRead = '';
-              if (current.feed && current.discipline.nothingWaiting) {
-                const next = current.feed.shift();
-                if (typeof next === 'string') this.received(next);
-                else current.discipline.feedLine(next.text, next.ending);
-                if (current.feed.length === 0) current.feed = null;
-              }
-              return current.discipline.read(capacity).then((bytes) => {
-                current.answered.add(bytes);
-                return bytes;
+              const busy = performance.now() - current.freeAt > BUSY_MS;
+              return (busy ? pauseForPage() : Promise.resolve()).then(() => {
+                if (current.over) return new Promise(() => {}); // ended in the pause: no more reads
+                if (busy) current.freeAt = performance.now();
+                if (current.feed && current.discipline.nothingWaiting) {
+                  const next = current.feed.shift();
+                  if (typeof next === 'string') this.received(next);
+                  else current.discipline.feedLines(next.text, next.ending);
+                  if (current.feed.length === 0) current.feed = null;
+                }
+                return current.discipline.read(capacity).then((bytes) => {
+                  current.answered.add(bytes);
+                  return bytes;
+                });
               });
             },
             // The bytes are a view of the program's memory; a copy is kept.

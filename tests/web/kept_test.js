@@ -216,6 +216,46 @@ test(`${engine}: the link of the longest recorded session opens on a phone`, LIM
   await page.close();
 });
 
+test(
+  `${engine}: a file and a link of blank lines before the answers replay as the Linux program ` +
+    'reads them, their blank lines shown a screen at most',
+  LIMIT,
+  async () => {
+    const first = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(TYPICAL_IN)}`);
+    await waitForRun(first);
+    // The typical dialogue, with the blank lines shown before the first answer.
+    const dialogue = (await lastRun(first)).replace(
+      'Введите количетсво окон: ',
+      (question) => `${question}${'\n'.repeat(24)}`,
+    );
+    await first.close();
+    // A link of 300,000 blank lines (900 KB in the address), then a file of blank lines as
+    // large as the page opens (1 MiB).
+    const linked = `${'\n'.repeat(300000)}${TYPICAL_IN}`;
+    const page = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(linked)}`);
+    await waitForRun(page);
+    assert.strictEqual(await lastRun(page), dialogue, 'from the link');
+    assert.deepStrictEqual((await kept(page)).answers, { text: linked, interrupted: false });
+    const filed = `${'\n'.repeat(1024 * 1024 - Buffer.byteLength(TYPICAL_IN))}${TYPICAL_IN}`;
+    await page.evaluate((text) => {
+      const files = new DataTransfer();
+      files.items.add(new File([text], 'answers.txt', { type: 'text/plain' }));
+      for (const type of ['dragover', 'drop']) {
+        document
+          .querySelector('#log')
+          .dispatchEvent(
+            new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }),
+          );
+      }
+    }, filed);
+    await waitForRun(page, 2);
+    assert.strictEqual(await lastRun(page), dialogue, 'from the file');
+    assert.strictEqual(linuxOutput((await kept(page)).answers.text), TYPICAL_OUT);
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
 // The rooms' list as shown: each room's name and power, the lines under them, and what the
 // list last said of a change (with the label of the button beside it).
 const roomsShown = (page) =>

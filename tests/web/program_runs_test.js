@@ -288,22 +288,101 @@ test('answers are fed as a file gives them: every byte, a last line without a ne
   const long = 'д'.repeat(1000); // past the first size of the answers kept
   const { runs, events } = runsOf(readsToTheEnd);
   // A tab and a carriage return between two answers, and an invisible character, reach the
-  // program as `acpower < file` reads them: typing would leave them out.
+  // program as `acpower < file` reads them: typing would leave them out. A blank line goes
+  // with the line after it.
   const text = `1\t2\r3\n\n${long}\r\nx\u200by`;
   runs.start({ text, interrupted: false });
   await settle();
   assert.deepStrictEqual(told(events, 'output').at(-1), [
     'output',
-    `\n${JSON.stringify(['1\t2\r3\n', '\n', `${long}\r\n`, 'x\u200by', ''])}\n`,
+    `\n${JSON.stringify(['1\t2\r3\n', `\n${long}\r\n`, 'x\u200by', ''])}\n`,
   ]);
   assert.deepStrictEqual(runs.answers, { text, interrupted: false });
   // Shown as typing would show them: the blanks the program takes them for, nothing invisible.
   assert.deepStrictEqual(told(events, 'line'), [
     ['line', '1 2 3\n'],
-    ['line', '\n'],
-    ['line', `${long} \n`],
+    ['line', `\n${long} \n`],
     ['line', 'xy'],
   ]);
+  assert.deepStrictEqual(told(events, 'echo'), [
+    ['echo', '1 2 3\r\n'],
+    ['echo', `\r\n${long} \r\n`],
+    ['echo', 'xy'],
+  ]);
+});
+
+test('blank lines are fed with the line after them, as many as a read takes at once', async () => {
+  // Lines of blanks of every kind the program skips, before an answer, before a last line
+  // without a newline, and before the end of input; each read is as full as the file allows.
+  // Of a run of blank lines, the echo shows a screen's worth, 24.
+  const blanks = (count) => ' \t\v\f\r\n'.repeat(count);
+  const shown = (count) => '     \r\n'.repeat(count);
+  for (const [what, text, reads, echoes] of [
+    [
+      'an answer',
+      `${blanks(2000)}7\n8\n`,
+      [4096, 4096, 3810, 2, 0],
+      [`${shown(24)}7\r\n`, '8\r\n'],
+    ],
+    ['a last line', `8\n${blanks(700)}7`, [2, 4096, 105, 0], ['8\r\n', `${shown(24)}7`]],
+    ['the end', `8\n${blanks(700)}`, [2, 4096, 104, 0], ['8\r\n', shown(25)]],
+    ['nothing else', '\n\n', [2, 0], ['\r\n\r\n']],
+    ['24 blank lines', `${'\n'.repeat(24)}1\n`, [26, 0], [`${'\r\n'.repeat(24)}1\r\n`]],
+    ['25 blank lines', `${'\n'.repeat(25)}1\n`, [27, 0], [`${'\r\n'.repeat(24)}1\r\n`]],
+  ]) {
+    const { runs, events } = runsOf(async ({ write, read }) => {
+      const sizes = [];
+      for (;;) {
+        const line = await read();
+        sizes.push(utf8.encode(line).length);
+        if (line === '') break;
+      }
+      write(JSON.stringify(sizes));
+      return 0;
+    });
+    runs.start({ text, interrupted: false });
+    await settle();
+    assert.deepStrictEqual(JSON.parse(told(events, 'output').at(-1)[1]), reads, what);
+    assert.deepStrictEqual(runs.answers, { text, interrupted: false }, what);
+    assert.deepStrictEqual(
+      told(events, 'echo').map(([, echo]) => echo),
+      echoes,
+      what,
+    );
+    assert.deepStrictEqual(
+      told(events, 'line').map(([, line]) => line),
+      echoes.map((echo) => echo.replace(/\r\n/g, '\n')),
+      what,
+    );
+  }
+});
+
+test('a run that reads without waiting pauses for the page now and then, and not after its end', async (t) => {
+  // A clock that goes on a millisecond at each look.
+  let now = 0;
+  t.mock.method(performance, 'now', () => ++now);
+  let timerRan = false;
+  const { runs, events } = runsOf(async ({ write, read }) => {
+    let reads = 0;
+    while ((await read()) !== '') ++reads;
+    write(`${reads} ${timerRan}`);
+    return 0;
+  });
+  runs.start({ text: '1\n'.repeat(1000), interrupted: false });
+  setTimeout(() => (timerRan = true));
+  for (let turn = 0; turn < 100 && !runs.finished; ++turn) await settle();
+  assert.deepStrictEqual(told(events, 'output').at(-1), ['output', '1000 true']);
+
+  // Ctrl+C during a pause: nothing more is fed or read.
+  const stopped = runsOf(readsToTheEnd);
+  stopped.runs.start({ text: '1\n'.repeat(1000), interrupted: false });
+  await new Promise((resume) => setTimeout(resume, 5));
+  stopped.runs.received('\x03');
+  const lines = told(stopped.events, 'line').length;
+  await settle();
+  assert.ok(lines < 1000, `${lines} lines`);
+  assert.strictEqual(told(stopped.events, 'line').length, lines);
+  assert.deepStrictEqual(told(stopped.events, 'ended'), [['ended', ENDINGS.interrupted]]);
 });
 
 test('a line typed while a run is fed is read before the next answer', async () => {

@@ -6,7 +6,8 @@
 // release has not been keepable for a day), the page says so, and why, in a line of its own:
 // the host hands out files other than the release's (a host that puts a banner or a script of
 // its own into pages), it does not hand out all of them (a file missing, or the release still
-// being copied), or the browser has no room for them.
+// being copied), it failed to for the moment (503), the device's network dropped while they were
+// fetched, or the browser has no room for them.
 import WORDS from './words.json' with { type: 'json' };
 
 function keepOffline() {

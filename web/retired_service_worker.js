@@ -11,8 +11,11 @@
 const NAMES = {};
 
 const scope = new URL(self.registration.scope);
-// The caches of the site's releases, and of what had arrived of them.
-const prefixes = [`${NAMES.release} ${scope.href} `, `${NAMES.arrived} ${scope.href} `];
+// The caches of the site's releases, of what had arrived of them, and of a release kept apart
+// while a later one kept nothing.
+const prefixes = [NAMES.release, NAMES.arrived, NAMES.earlier].map(
+  (name) => `${name} ${scope.href} `,
+);
 
 const forgetSite = async () => {
   const names = await caches.keys();

@@ -4,10 +4,12 @@
 // worker, which the browser finds when the page is next opened online. It fetches the new
 // release whole and takes over only when every file has arrived as the release made it; then
 // the previous release's files are deleted. So the two releases' files are never mixed, and a
-// release copied to the host halfway is not taken until it is all there; one that still cannot
-// be kept a day after the device first tried (a host that has begun to alter pages, a file left
-// out when publishing) takes over keeping nothing, so that the device shows, online, what the
-// host publishes.
+// release copied to the host halfway is not taken until it is all there; one that the host
+// still definitely refuses a day after the device first found it so (a host that has begun to
+// alter pages, a file left out when publishing: 404 or 410) takes over keeping nothing, so that
+// the device shows, online, what the host publishes, and the earlier release's files stay, to
+// answer while there is no network, until the new release is kept. A failure that may pass (the
+// device's network dropping, the host's error of the moment) never counts towards that day.
 //
 // What a host may do is no reason to fail: a file that comes by a redirect (a host that sends
 // index.html to the folder's address) is kept as a plain answer; a file missing from what was
@@ -56,11 +58,20 @@ const conditionalHeaders = (named) => {
   return Object.keys(asked).length > 0 ? asked : null;
 };
 
+// Why a file of the release was not had from the host: its answer STATUS, definite ('missing':
+// 404 or 410, the host has no such file) or of the moment ('unavailable': 503, say).
+class NotGiven extends Error {
+  constructor(file, status) {
+    super(`${file}: the host answered ${status}`);
+    this.reason = status === 404 || status === 410 ? 'missing' : 'unavailable';
+  }
+}
+
 // A file of the release, fetched from the host, checked against its digest and remembered as
 // it arrived: the answer to keep, or null when the host gives other bytes. A file that arrived
 // before is only asked about (whether it is still what the host then named so); otherwise the
 // browser's HTTP cache is asked to check with the host. Throws when the host cannot be reached
-// or answers with an error.
+// (a TypeError, as fetch gives) or answers with an error (NotGiven).
 const fetchChecked = async (file) => {
   const url = new URL(file, scope);
   const arrived = await caches.match(url, { cacheName: arrivedName });
@@ -70,7 +81,7 @@ const fetchChecked = async (file) => {
     asked ? { cache: 'no-store', headers: asked } : { cache: 'no-cache' },
   );
   if (answer.status === 304 && asked) return arrived.headers.has(REFUSED) ? null : arrived;
-  if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
+  if (!answer.ok) throw new NotGiven(file, answer.status);
   let bytes = await answer.arrayBuffer();
   let digest = await digestOf(bytes);
   if (digest !== files.get(file) && !asked) {
@@ -78,7 +89,7 @@ const fetchChecked = async (file) => {
     // tells files apart by their time alone said had not changed: the host is asked once more,
     // past that cache, before the bytes are taken for an altered file.
     answer = await fetch(url, { cache: 'reload' });
-    if (!answer.ok) throw new Error(`${file}: the host answered ${answer.status}`);
+    if (!answer.ok) throw new NotGiven(file, answer.status);
     bytes = await answer.arrayBuffer();
     digest = await digestOf(bytes);
   }
@@ -103,14 +114,20 @@ const refusedHeaders = (given) => {
 
 // Tells the site's pages, controlled or not, that this address keeps nothing for use without a
 // network, and why: the host hands out files other than the release's ('altered'), does not
-// hand out all of them ('missing'), or the browser has no room to keep them ('storage').
+// hand out all of them ('missing'), failed to for the moment ('unavailable'), the device's
+// network dropped ('network'), or the browser has no room to keep them ('storage').
 const tellNotKept = async (reason) => {
   const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
   for (const page of pages) page.postMessage({ acpower: 'not-kept', reason });
 };
 
-// Why an attempt to keep the release failed, as the pages are told.
-const reasonOf = (error) => (error && error.name === 'QuotaExceededError' ? 'storage' : 'missing');
+// Why an attempt to keep the release failed, as the pages are told; and whether that may pass
+// by the next visit.
+const reasonOf = (error) => {
+  if (error instanceof NotGiven) return error.reason;
+  return error && error.name === 'QuotaExceededError' ? 'storage' : 'network';
+};
+const PASSING = new Set(['unavailable', 'network']);
 
 // Fetches the files and keeps them as the release, all of them or none; false when some are not
 // the release's.
@@ -150,7 +167,9 @@ let keptNothingBecause = null;
 // A release whose files are not all the host's yet (copied halfway) does not take over from an
 // earlier release kept here, which stays whole, for a day. A release that still cannot be kept
 // then never will be (a host that alters its files, a file left out, too little room): it takes
-// over keeping nothing, as where none is kept, and the pages are told why.
+// over keeping nothing, as where none is kept, and the pages are told why. A failure that may
+// pass (the network, the host's error of the moment) is no sign of that: the release is not
+// taken, the day is not begun, and the next visit tries again.
 // Where none is kept, a release whose files the host alters takes over keeping nothing, the
 // network answering, and tries again, asking the host only whether each file has changed, at
 // each visit (refill). A release that cannot be kept for another reason (a file the host does
@@ -169,6 +188,10 @@ const keepRelease = async () => {
     reason = reasonOf(error);
   }
   const earlier = self.registration.active !== null;
+  if (PASSING.has(reason)) {
+    if (!earlier) await tellNotKept(reason);
+    throw failure;
+  }
   if (earlier && !(await failingForADay())) {
     throw failure ?? new Error('the host gives files that are not the release');
   }
@@ -190,6 +213,22 @@ const dropEarlierReleases = async () => {
 // files, and this worker only answers the last requests of the pages it still controls.
 const replaced = async () =>
   (await caches.keys()).some((name) => name.startsWith(cachePrefix) && name !== cacheName);
+
+// Where the files of the release kept before are kept, while a release that keeps nothing has
+// taken over from it: they answer when the network does not, until a release is kept again.
+const earlierName = `${NAMES.earlier} ${scope.href} `;
+const keepEarlier = async () => {
+  const names = await caches.keys();
+  const [kept] = names.filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
+  if (!kept) return; // none, or they are kept there already
+  await caches.delete(earlierName);
+  const [from, to] = await Promise.all([caches.open(kept), caches.open(earlierName)]);
+  for (const request of await from.keys()) await to.put(request, await from.match(request));
+};
+const earlierAnswer = async (file) =>
+  (await caches.has(earlierName))
+    ? caches.match(new URL(file, scope), { cacheName: earlierName })
+    : undefined;
 
 // What the release kept for `file`, if anything. The release's cache is asked for only when it
 // is there: WebKit makes an empty cache of a name it is asked to match in, which would stand
@@ -217,6 +256,7 @@ const refill = () => {
       throw error;
     }
     if (!whole) await tellNotKept('altered');
+    else await caches.delete(earlierName);
   })().finally(() => {
     refilling = null;
   });
@@ -224,14 +264,16 @@ const refill = () => {
 };
 
 // The page holds everything it runs, so an open page of the previous release goes on as it is
-// while the new release takes over.
+// while the new release takes over. The earlier releases go; where this one took over keeping
+// nothing, the files of the one kept before stay apart (keepEarlier) until it is kept.
 self.addEventListener('install', (event) => {
   event.waitUntil(keepRelease().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(
-    dropEarlierReleases()
+    (keptNothingBecause ? keepEarlier().catch(() => {}) : caches.delete(earlierName))
+      .then(dropEarlierReleases)
       .then(() => self.clients.claim())
       .then(() => keptNothingBecause && tellNotKept(keptNothingBecause)),
   );
@@ -258,8 +300,9 @@ self.addEventListener('message', (event) => {
 });
 
 // The site's own files come from the release kept; the site's address itself is its page.
-// What is not kept comes from the network, and is kept again. Anything else goes to the
-// network as if there were no worker.
+// What is not kept comes from the network, and is kept again; without a network, from an
+// earlier release, if one is kept. Anything else goes to the network as if there were no
+// worker.
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== scope.origin) return;
@@ -270,7 +313,11 @@ self.addEventListener('fetch', (event) => {
     keptAnswer(file).then((kept) => {
       if (kept) return kept;
       event.waitUntil(refill().catch(() => {}));
-      return fetch(event.request);
+      return fetch(event.request).catch(async (error) => {
+        const earlier = await earlierAnswer(file);
+        if (earlier) return earlier;
+        throw error;
+      });
     }),
   );
 });

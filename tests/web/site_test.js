@@ -57,6 +57,7 @@ let ALTERED_URL;
 let MISSING_URL;
 let CRAMPED_URL;
 let LEFT_OUT_URL;
+let FLAKY_URL;
 let ONE_FILE_URL;
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -84,7 +85,10 @@ const {
 // as a host that alters pages does, with a banner of its own in the page (while `altering`),
 // naming each file by the file published; at MISSING_PATH the first release but one of its
 // files; at CRAMPED_PATH the first release, for a browser with little room; at LEFT_OUT_PATH
-// `leftOutSite`, one of its files left out unless it is the first release.
+// `leftOutSite`, one of its files left out unless it is the first release; at FLAKY_PATH
+// `flakySite`, with the file `flaky.file`, while set, answered as a host or a network failing
+// for a moment does: `flaky.fault` 503, or 'drop', the connection closed with no answer
+// (`flakyAsked` counts how often).
 // `downloads` counts the answers given whole to the site's worker, by path, and `served` all
 // answers given whole.
 const ALTERED_PATH = '/изменяющий хостинг/acpower/';
@@ -92,11 +96,15 @@ const MISSING_PATH = '/без значка/acpower/';
 const MISSING_FILE = 'icon-512.png';
 const CRAMPED_PATH = '/мало места/acpower/';
 const LEFT_OUT_PATH = '/выложен не весь/acpower/';
+const FLAKY_PATH = '/сеть пропадает/acpower/';
 const BANNER = '<div>Сайт размещён на бесплатном хостинге</div>';
 const host = {
   site: releaseA,
   alteredSite: releaseA,
   leftOutSite: releaseA,
+  flakySite: releaseA,
+  flaky: null,
+  flakyAsked: 0,
   online: true,
   byTime: false,
   failOnce: null,
@@ -110,6 +118,12 @@ const server = http.createServer((request, response) => {
   const file = fileFor(where);
   if (request.method !== 'GET' || !file) {
     response.writeHead(404).end();
+    return;
+  }
+  if (host.flaky && where === FLAKY_PATH + host.flaky.file) {
+    ++host.flakyAsked;
+    if (host.flaky.fault === 'drop') return request.socket.destroy();
+    response.writeHead(host.flaky.fault).end();
     return;
   }
   if (host.failOnce === where) {
@@ -159,6 +173,7 @@ function fileFor(where) {
     [MISSING_PATH, releaseA],
     [CRAMPED_PATH, releaseA],
     [LEFT_OUT_PATH, host.leftOutSite],
+    [FLAKY_PATH, host.flakySite],
   ].find(([other]) => where.startsWith(other)) || [SITE_PATH, host.site];
   if (!where.startsWith(prefix)) return null;
   const name = where.slice(prefix.length) || 'index.html';
@@ -178,6 +193,7 @@ before(async () => {
   MISSING_URL = new URL(MISSING_PATH, ORIGIN).href;
   CRAMPED_URL = new URL(CRAMPED_PATH, ORIGIN).href;
   LEFT_OUT_URL = new URL(LEFT_OUT_PATH, ORIGIN).href;
+  FLAKY_URL = new URL(FLAKY_PATH, ORIGIN).href;
   ONE_FILE_URL = new URL(ONE_FILE_PATH, ORIGIN).href;
   browser = await openBrowser(engine, nodeModules, chromium ? { netLog } : {});
 });
@@ -542,7 +558,23 @@ async function neverKeptADayLater(url, earlierFolder, line) {
   assert.strictEqual((await notKeptLine(opened, url)).line, line);
   assert.strictEqual(await opened.evaluate(() => document.title), TITLE_B);
   assert.deepStrictEqual(await keptReleases(opened, url), []);
+  // Without a network, the release kept before answers: its files were kept apart. (An address
+  // the browser's own cache has not seen, which only the worker can answer.)
+  await offlineTitle(opened, url, TITLE);
   await opened.close();
+}
+
+// Opens the site's page at `url` with the host unreachable, at an address the browser's own
+// cache has not seen, and waits for the page of the release whose title is `title`; then the
+// host is back.
+async function offlineTitle(opened, url, title) {
+  host.online = false;
+  try {
+    await opened.goto(`${url}?offline=${Date.now()}`);
+    await opened.waitFor((wanted) => document.title === wanted, title);
+  } finally {
+    host.online = true;
+  }
 }
 
 test(
@@ -568,6 +600,68 @@ test(
     await first.close();
     host.leftOutSite = releaseB;
     await neverKeptADayLater(LEFT_OUT_URL, releaseA, notKeptFor('missing'));
+  },
+);
+
+// A visit to the site at FLAKY_URL, until its worker has tried the new release, been answered
+// with the flaky file's fault, and given the release up: no worker is installing or waiting.
+async function triedNewRelease(opened) {
+  const asked = host.flakyAsked;
+  await opened.goto(FLAKY_URL);
+  await waitUntil(() => host.flakyAsked > asked, 'the host to be asked for the file');
+  await opened.waitFor(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration && !registration.installing && !registration.waiting;
+  });
+}
+
+test(
+  'a first visit while the host errs or the network drops says which, and the next keeps the site',
+  LIMIT,
+  async () => {
+    const opened = await browser.newPage('about:blank', 1280, 800);
+    for (const [fault, reason] of [
+      [503, 'unavailable'],
+      ['drop', 'network'],
+    ]) {
+      host.flaky = { file: MISSING_FILE, fault };
+      await opened.goto(FLAKY_URL);
+      assert.deepStrictEqual(await notKeptLine(opened, FLAKY_URL), {
+        line: notKeptFor(reason),
+        kept: [],
+      });
+    }
+    host.flaky = null;
+    await opened.goto(FLAKY_URL);
+    await keptWhole(opened, releaseA, FLAKY_URL);
+    await opened.close();
+  },
+);
+
+test(
+  'a new release fetched while the host errs or the network drops, where an earlier one is ' +
+    'kept: nothing counts towards the day, and the earlier release stays until the new one is kept',
+  ON_DISK,
+  async () => {
+    const opened = await browser.newPage(FLAKY_URL, 1280, 800);
+    await waitForLine(opened);
+    const [earlier] = await keptReleases(opened, FLAKY_URL);
+    host.flakySite = releaseB;
+    for (const fault of [503, 'drop', 503]) {
+      host.flaky = { file: MISSING_FILE, fault };
+      await triedNewRelease(opened);
+      // Had it counted, a day later the next failure would have had the new release take over
+      // keeping nothing.
+      assert.strictEqual(await rememberedADayAgo(opened, FLAKY_URL, NAMES.since), 0, `${fault}`);
+      assert.deepStrictEqual(await keptReleases(opened, FLAKY_URL), [earlier], `${fault}`);
+      assert.strictEqual(await opened.evaluate(() => document.getElementById('not-kept')), null);
+    }
+    assert.deepStrictEqual(await keptFiles(opened, earlier), digests(releaseA));
+    await offlineTitle(opened, FLAKY_URL, TITLE);
+    host.flaky = null;
+    await opened.goto(FLAKY_URL);
+    await keptWhole(opened, releaseB, FLAKY_URL);
+    await opened.close();
   },
 );
 
@@ -682,17 +776,21 @@ if (chromium) {
       MISSING_URL,
       CRAMPED_URL,
       LEFT_OUT_URL,
+      FLAKY_URL,
       ONE_FILE_URL,
       ...filesOf(releaseA).flatMap((file) =>
-        [SITE_URL, ALTERED_URL, MISSING_URL, CRAMPED_URL, LEFT_OUT_URL].map((url) => url + file),
+        [SITE_URL, ALTERED_URL, MISSING_URL, CRAMPED_URL, LEFT_OUT_URL, FLAKY_URL].map(
+          (url) => url + file,
+        ),
       ),
     ]);
     // Everything asked of the host: the site's files, each with GET. The tests' own visits are
-    // among them.
+    // among them, those made without a network at addresses of their own (offlineTitle).
     const ofHost = requests.filter(({ url }) => url.origin === ORIGIN);
+    const visited = (url) => url.href.replace(/\?offline=\d+$/, '');
     assert.deepStrictEqual(
       ofHost
-        .filter(({ url, method }) => !own.has(url.href) || method !== 'GET')
+        .filter(({ url, method }) => !own.has(visited(url)) || method !== 'GET')
         .map(({ url, method }) => `${method} ${url.href}`),
       [],
     );

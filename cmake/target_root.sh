@@ -2,9 +2,11 @@
 # Unpacks Debian 12's own C library and C++ runtime for ARCHITECTURE into ROOT, for qemu.sh to
 # run that architecture's programs on, where they cannot be installed beside this machine's:
 # multiarch needs each at this machine's version, and Debian's security archive builds its
-# updates for fewer architectures than the release. The packages come from the sources apt is
-# configured with, through lists of that architecture kept beside ROOT (ROOT.apt/), so the
-# machine's own packages and lists are left as they are and no root is needed. ROOT and
+# updates for fewer architectures than the release. The packages come from Debian 12's archive
+# (the release, its updates and its security updates), through sources and lists of that
+# architecture kept beside ROOT (ROOT.apt/), so the machine's own packages, lists and sources
+# are left as they are, no root is needed, and a source another tool adds to the machine for a
+# while (autopkgtest's, say, while this runs beside it) is never read. ROOT and
 # ROOT.apt are this script's own: each run makes them anew, marked as its own, and a folder of
 # either name that it did not make (a path given by mistake, another tool's) is refused, never
 # emptied. Given PACKAGEs, it unpacks those instead (the Debian package's cross build reads the
@@ -34,9 +36,18 @@ for folder in "$root" "$work"; do
   exit 1
 done
 rm -rf "$root" "$work"
-mkdir -p "$root" "$work/lists/partial" "$work/archives/partial"
+mkdir -p "$root" "$work/lists/partial" "$work/archives/partial" "$work/sources.list.d" \
+  "$work/preferences.d"
 touch "$root/$mark" "$work/$mark"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+cat > "$work/sources.list" << EOF
+deb [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+EOF
 apt=(apt-get -q -o "APT::Architecture=$architecture" -o "APT::Architectures::=$architecture"
+  -o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+  -o "Dir::Etc::Preferences=$work/preferences" -o "Dir::Etc::PreferencesParts=$work/preferences.d"
   -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work" -o Debug::NoLocking=1)
 "${apt[@]}" update > "$work/update.log" 2>&1 || {
   cat "$work/update.log" >&2

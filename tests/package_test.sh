@@ -2,8 +2,10 @@
 # Checks both ways to install acpower: `cmake --install` of the dev workflow's build into a
 # fresh prefix, and the Debian package that scripts/release/debian_packages.sh built. As root the
 # package is installed for real (apt-get resolves what it depends on), `acpower` is run from
-# PATH, and the package is removed and purged again, leaving no file of its own behind;
-# otherwise it is unpacked into a scratch folder and run from there.
+# PATH, and the package is removed and purged again, leaving no file of its own behind; while
+# it is installed, tests/autopkgtest.sh must refuse to run over it and leave it as it is.
+# Otherwise, or where acpower of the machine's own is installed (which this would replace), it
+# is unpacked into a scratch folder and run from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,11 +31,19 @@ check_run "$scratch/prefix/bin/acpower"
 echo "cmake --install: bin/acpower and the English and Russian manual pages installed; the session runs"
 
 package=$(ls build/debian/acpower_*_"$(dpkg --print-architecture)".deb)
-if [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
+own=$(dpkg-query -W -f='${db:Status-Status}' acpower 2> /dev/null || true)
+if [[ $(id -u) == 0 && $own =~ ^(not-installed)?$ ]] && command -v apt-get > /dev/null; then
   files=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print substr($6, 2)}')
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y -qq "./$package" > /dev/null
   check_manual /usr
+  check_run "$(command -v acpower)"
+  if tests/autopkgtest.sh > "$scratch/refused" 2>&1 ||
+    ! grep -q 'acpower is on this machine' "$scratch/refused"; then
+    cat "$scratch/refused"
+    echo "tests/autopkgtest.sh ran over the acpower installed"
+    exit 1
+  fi
   check_run "$(command -v acpower)"
   dpkg -r acpower > /dev/null
   # Purged too, where removing left the package known to dpkg (its configuration files).
@@ -46,5 +56,7 @@ else
   dpkg-deb -x "$package" "$scratch/root"
   check_manual "$scratch/root/usr"
   PATH="$scratch/root/usr/bin:$PATH" check_run acpower
-  echo "$package: unpacked (not root: no system install); acpower runs from its bin folder"
+  why="not root: no system install"
+  [[ $own =~ ^(not-installed)?$ ]] || why="acpower of this machine's own is installed, and left so"
+  echo "$package: unpacked ($why); acpower runs from its bin folder"
 fi

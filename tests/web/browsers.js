@@ -69,19 +69,24 @@ const syntheticPaste = (evaluate) => (text, selector) =>
 const clipboardPaste = (evaluate) => (text, selector) =>
   evaluate(
     async (pasted, target) => {
-      await navigator.clipboard.writeText(pasted);
       const element = document.querySelector(target);
-      element.focus();
       // Whether the paste happened is told by its event: the command itself says it failed when
-      // the page took the paste over, as the answer field does with several lines.
+      // the page took the paste over, as the answer field does with several lines. Firefox, with
+      // the machine's cores busy, has once given no event for the command; an attempt that gives
+      // none has put nothing into the page, so it is made again, three times at most.
       let happened = false;
       const seen = () => {
         happened = true;
       };
-      element.addEventListener('paste', seen, { capture: true, once: true });
-      document.execCommand('paste');
-      element.removeEventListener('paste', seen, { capture: true });
-      if (!happened) throw new Error('the browser did not paste');
+      for (let attempt = 0; attempt < 3 && !happened; ++attempt) {
+        if (attempt > 0) await new Promise((resume) => setTimeout(resume, 100));
+        await navigator.clipboard.writeText(pasted);
+        element.focus();
+        element.addEventListener('paste', seen, { capture: true, once: true });
+        document.execCommand('paste');
+        element.removeEventListener('paste', seen, { capture: true });
+      }
+      if (!happened) throw new Error('the browser did not paste, three times');
     },
     text,
     selector,

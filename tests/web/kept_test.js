@@ -66,6 +66,20 @@ const cardText = (page) =>
   );
 const kept = (page) => page.evaluate(() => window.acpowerPage.kept());
 
+// A file of answers holding `text`, dropped on the page's dialogue as a person drops one.
+const dropFile = (page, text) =>
+  page.evaluate((dropped) => {
+    const files = new DataTransfer();
+    files.items.add(new File([dropped], 'answers.txt', { type: 'text/plain' }));
+    for (const type of ['dragover', 'drop']) {
+      document
+        .querySelector('#log')
+        .dispatchEvent(
+          new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }),
+        );
+    }
+  }, text);
+
 // What the Linux program writes for `input`.
 function linuxOutput(input) {
   const run = spawnSync(linuxProgram, { input, encoding: 'utf8', env: { LANG: 'C.UTF-8' } });
@@ -155,17 +169,7 @@ for (const [what, lines, linuxOut] of SESSIONS) {
       assert.strictEqual(await lastRun(reopened), dialogue, 'from the link');
       // The file of the answers, dropped on the page: a new run, fed them.
       if (!answers.interrupted) {
-        await reopened.evaluate((text) => {
-          const files = new DataTransfer();
-          files.items.add(new File([text], 'answers.txt', { type: 'text/plain' }));
-          for (const type of ['dragover', 'drop']) {
-            document
-              .querySelector('#log')
-              .dispatchEvent(
-                new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }),
-              );
-          }
-        }, answers.text);
+        await dropFile(reopened, answers.text);
         await waitForRun(reopened, 2);
         assert.strictEqual(await lastRun(reopened), dialogue, 'from the file');
       }
@@ -237,17 +241,7 @@ test(
     assert.strictEqual(await lastRun(page), dialogue, 'from the link');
     assert.deepStrictEqual((await kept(page)).answers, { text: linked, interrupted: false });
     const filed = `${'\n'.repeat(1024 * 1024 - Buffer.byteLength(TYPICAL_IN))}${TYPICAL_IN}`;
-    await page.evaluate((text) => {
-      const files = new DataTransfer();
-      files.items.add(new File([text], 'answers.txt', { type: 'text/plain' }));
-      for (const type of ['dragover', 'drop']) {
-        document
-          .querySelector('#log')
-          .dispatchEvent(
-            new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }),
-          );
-      }
-    }, filed);
+    await dropFile(page, filed);
     await waitForRun(page, 2);
     assert.strictEqual(await lastRun(page), dialogue, 'from the file');
     assert.strictEqual(linuxOutput((await kept(page)).answers.text), TYPICAL_OUT);

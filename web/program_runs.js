@@ -4,7 +4,9 @@
 //
 //   const runs = new ProgramRuns({ createProgram, view });
 //   runs.start([answers])  begins a run (the one before it, if any, has ended); given the
-//                          answers of an earlier run, it is fed them
+//                          answers of an earlier run, it is fed them; given { replay }, it
+//                          is fed at each question what replay.answerTo(written, sinceRead)
+//                          gives (answer_list.js), or waits for the person where that is null
 //   runs.received(data)    keys and text as a terminal gives them (Enter is "\r"): to the run
 //                          in progress; once it has ended, an Enter starts the next one
 //   runs.inProgress        whether a run is going on and has not ended
@@ -83,7 +85,7 @@ const pauseForPage = () =>
 const BUSY_MS = 20;
 
 // The question a read answers: the last paragraph the program wrote before it.
-function askedBy(text) {
+export function askedBy(text) {
   const paragraphs = text.split(/\n\s*\n/).filter((paragraph) => paragraph.trim() !== '');
   return paragraphs.length > 0 ? paragraphs[paragraphs.length - 1].trim() : '';
 }
@@ -184,12 +186,14 @@ export class ProgramRuns {
       discipline: null,
       unshown: [], // what the program has written and the view not yet shown
       decoder: new TextDecoder(),
+      written: '', // the text the program has written
       sinceRead: '', // the text the program has written since it last read
       keysAfter: null, // keys that came once the run was over, for what comes next
       outputBytes: 0,
       answered: new Answered(), // what the program has read
       interrupted: false,
-      feed: answers ? feedOf(answers) : null, // keys still to be fed, a line at a time
+      feed: answers && !answers.replay ? feedOf(answers) : null, // keys still to be fed, a line at a time
+      replay: answers?.replay ?? null, // what answers each question, for a replay of changed answers
       freeAt: performance.now(), // when the page last had a pause from this run's reads
     };
     current.discipline = new LineDiscipline({
@@ -220,7 +224,8 @@ export class ProgramRuns {
           console: {
             read: (capacity) => {
               this.#showWritten(current);
-              const question = askedBy(current.sinceRead);
+              const sinceRead = current.sinceRead;
+              const question = askedBy(sinceRead);
               if (question) this.view.asked(question);
               current.sinceRead = '';
               const busy = performance.now() - current.freeAt > BUSY_MS;
@@ -232,6 +237,9 @@ export class ProgramRuns {
                   if (typeof next === 'string') this.received(next);
                   else current.discipline.feedLines(next.text, next.ending);
                   if (current.feed.length === 0) current.feed = null;
+                } else if (current.replay && current.discipline.nothingWaiting) {
+                  const answer = current.replay.answerTo(current.written, sinceRead);
+                  if (answer !== null) current.discipline.feedLines(answer, '\r');
                 }
                 return current.discipline.read(capacity).then((bytes) => {
                   current.answered.add(bytes);
@@ -292,6 +300,7 @@ export class ProgramRuns {
     }
     const text = current.decoder.decode(all, { stream: true });
     current.sinceRead += text;
+    current.written += text;
     this.view.output(all, text);
   }
 

@@ -8,6 +8,11 @@ set(web_tests ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME web_program_transcripts
   COMMAND ${ACPOWER_NODE} ${web_tests}/transcripts_test.js
           ${runner} ${module_js} ${PROJECT_SOURCE_DIR}/tests/transcripts)
+# A run's answers as a list, and replays of them with one changed, against the module: each
+# gives the total of a run typed from scratch with the same choices.
+add_test(NAME web_answer_list
+  COMMAND ${ACPOWER_NODE} ${web_tests}/answer_list_test.js ${module_js}
+          ${PROJECT_SOURCE_DIR}/tests/transcripts)
 # The page's line discipline, on its own.
 add_test(NAME web_line_discipline
   COMMAND ${ACPOWER_NODE} ${web_tests}/line_discipline_test.js)
@@ -29,7 +34,7 @@ add_test(NAME web_keeping
   COMMAND ${ACPOWER_NODE} ${web_tests}/keeping_test.js)
 # The page's units, under node alone: `ctest --preset page-units`.
 set_tests_properties(web_line_discipline web_program_runs web_unit_to_buy web_rooms web_templates
-                     web_keeping PROPERTIES LABELS page-units)
+                     web_keeping web_answer_list PROPERTIES LABELS page-units)
 
 # The Linux suite against the module: the transcripts again, and the hostile environments
 # (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank

@@ -49,7 +49,7 @@ const SHOWN_VALUE = /^[-+]?(?:(?:\d+(?:\.\d*)?|\.\d+)(?:e[-+]?\d+)?|inf|nan)$/i;
 export const questionKey = (question) => question.replace(NUMBER, '#');
 
 // The values a text shows, in order: [{ label, value }], each label in lower case.
-function shownValues(text) {
+export function shownValues(text) {
   const shown = [];
   for (const line of text.split('\n')) {
     const parts = SHOWN_LINE.exec(line);

@@ -12,6 +12,8 @@
 // the page or carried by a link feed a new run. The program comes from program_module.js, and
 // what the page's tests read of it goes out through page_hook.js.
 import { AnswerField, blankBefore } from './answer_field.js';
+import { Replay, answerListOf } from './answer_list.js';
+import { AnswersView } from './answers_view.js';
 import { DialogueLog } from './dialogue_log.js';
 import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
 import { LineDiscipline } from './line_discipline.js';
@@ -69,6 +71,8 @@ const runs = new ProgramRuns({
       log.startRun(WORDS.newRun);
       runOutput = '';
       card.clear();
+      answersView.clear();
+      answersView.clearComparison();
       document.body.classList.add('running');
       kept.textContent = '';
       finishedPanel.hidden = true;
@@ -94,10 +98,18 @@ const runs = new ProgramRuns({
         element('finished-text').textContent = ending.panel;
         finishedPanel.hidden = false;
         document.body.classList.remove('running');
+        replayNote.textContent = '';
+        const { recalculated } = runFrom;
+        if (recalculated) answersView.compare(recalculated.before, runOutput, recalculated.replay);
+        listedAs = null;
         if (card.show(runOutput) && ending === ENDINGS.finished) {
-          if (runFrom.link) rooms.offer(totalOf(runOutput), runs.answers);
-          else rooms.add(totalOf(runOutput), runs.answers, runFrom.room);
+          const total = totalOf(runOutput);
+          if (runFrom.link) rooms.offer(total, runs.answers);
+          else if (recalculated)
+            listedAs = rooms.addRecalculated(total, runs.answers, recalculated.room);
+          else listedAs = rooms.add(total, runs.answers, runFrom.room) ?? runFrom.room;
         }
+        listAnswers();
         screenFit.fit(); // the dialogue gives the panel its room
         shown();
         if (answersToOpen) {
@@ -150,6 +162,41 @@ function pick(value) {
 }
 
 element('restart').addEventListener('click', () => runs.start());
+
+// Under a finished run, its answers by question, to change and recalculate: a new run fed the
+// changed answers (the values typed back following what it shows), compared with this one.
+const replayNote = element('replay-note');
+const answersView = new AnswersView(element('answers'), element('compared'), {
+  recalculate(changed, list) {
+    const replay = new Replay(list.entries, changed);
+    const before = runOutput;
+    openAnswers(
+      {
+        replay: {
+          answerTo(written, sinceRead) {
+            const answer = replay.answerTo(written, sinceRead);
+            replayNote.textContent = answer === null ? WORDS.answers.newQuestion : '';
+            return answer;
+          },
+        },
+      },
+      { link: false, room: null, recalculated: { before, replay, room: listedAs } },
+    );
+  },
+});
+let listedAs = null; // the room the finished run is listed as, if any
+// The list is made by a run of its own, out of sight; a run begun meanwhile has it dropped.
+function listAnswers() {
+  const answers = runs.answers;
+  if (answers.text.trim() === '') return;
+  const run = runs.started;
+  answerListOf(createProgram, answers).then(
+    (list) => {
+      if (runs.started === run && runs.finished) answersView.show(list);
+    },
+    () => {}, // the program stopped on an error: the dialogue above says what it could
+  );
+}
 
 // The finished run, kept: a file of the calculation, a file of its answers, a link to it; and
 // answers opened from a file or a link, which a new run is fed.

@@ -21,6 +21,9 @@
 //                               another (two bedrooms of one size are two rooms); only a run
 //                               opened from a room, with that room's answers and total, is
 //                               that room, and the list says so rather than listing it again
+//   rooms.addRecalculated(total, answers, source)
+//                               a run recalculated from the room `source` with answers
+//                               changed: listed, with a button to put it in that room's place
 //   rooms.offer(total, answers) a finished run opened from a link, which anyone may have made:
 //                               not listed unless the person asks, with a button beside it
 //   rooms.entries               [{ id, name, total, answers }], in the order they were added
@@ -183,6 +186,25 @@ export class Rooms {
     const room = this.entries.find((entry) => entry.id === id);
     if (!room) return; // removed meanwhile, in another page
     this.write(id, { ...room, name });
+  }
+
+  // A run recalculated from the listed room `source` with some of its answers changed: listed
+  // as a room of its own, with a button that puts it in the place of `source` instead (its
+  // name kept). Gives the id it is listed as.
+  addRecalculated(total, answers, source) {
+    const id = this.add(total, answers);
+    const old = this.entries.find((entry) => entry.id === source);
+    if (id === undefined || !old) return id;
+    const label = this.label(old);
+    this.say(this.said, {
+      label: `Поставить вместо: ${label}`,
+      run: () => {
+        this.erase(id);
+        this.write(source, { ...old, total, answers: { ...answers } });
+        this.say(`Новый расчёт поставлен вместо: ${label}.`);
+      },
+    });
+    return id;
   }
 
   // A finished run that is not listed unless the person asks (one opened from a link, which

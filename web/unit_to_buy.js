@@ -15,6 +15,9 @@
 //   positive(total)      whether a total is a positive number, one that names a class
 //   writtenByProgram(total)  whether a text is a finite number as the program writes one
 //   sumOf(totals)        the exact sum of such totals, written as the program writes numbers
+//   inWords(number)      a number the program wrote, as a Russian reader writes it ("5731,16")
+//   change(from, to)     how much a total moved, in percent of the first, with its sign and
+//                        one decimal ("+6,8"); null where the first is not a positive number
 //
 // Every figure is worked out exactly from the digits the program wrote, in integers, and
 // rounded half up, so that a figure on the edge of a rounding shows as the same figure
@@ -116,6 +119,27 @@ export function sumOf(totals) {
   const whole = digits.slice(0, digits.length - places);
   const fraction = digits.slice(digits.length - places).replace(/0+$/, '');
   return fraction === '' ? whole : `${whole}.${fraction}`;
+}
+
+export function inWords(number) {
+  const fraction = exactly(number);
+  if (fraction === null) return number;
+  return (fraction.negative && fraction.numerator !== 0n ? '-' : '') + decimal(fraction);
+}
+
+export function change(from, to) {
+  const before = exactly(from);
+  const after = exactly(to);
+  if (before === null || after === null || before.negative || before.numerator === 0n) return null;
+  const signed = ({ negative, numerator }) => (negative ? -numerator : numerator);
+  // (after - before) / before, in tenths of a percent, over a common denominator.
+  const moved = signed(after) * before.denominator - signed(before) * after.denominator;
+  const tenths = rounded(
+    (moved < 0n ? -moved : moved) * 1000n,
+    before.numerator * after.denominator,
+  );
+  const sign = tenths === 0n ? '' : moved < 0n ? '−' : '+';
+  return `${sign}${grouped(tenths / 10n)},${tenths % 10n}`;
 }
 
 // Whether the program's total is a positive number: one that names a class.

@@ -150,7 +150,7 @@ export class AnswersView {
         WORDS.answers.totals
           .replace('{from}', () => inWords(from))
           .replace('{to}', () => inWords(to))
-          .replace('{change}', () => (moved === null ? '' : `, ${moved}${'\u00a0'}%`)),
+          .replace('{change}', () => (moved === null ? '' : `, ${moved}\u00a0%`)),
       );
       const groupsBefore = groupsOf(before);
       const groupsAfter = groupsOf(after);

@@ -148,6 +148,150 @@ const SESSIONS = [
   ['Ctrl+C halfway', [...TYPICAL_LINES.slice(0, 5), '\x03'], null],
 ];
 
+// The answers of the typical session where a value shown earlier is typed back, by line, with
+// the line of the Linux program's output it is read from, as a person reads it off the screen.
+const TYPED_BACK = new Map([
+  [12, /ТЕПЛОПОСТУПЛЕНИЕ ОТ СОЛНЕЧНОЙ РАДИАЦИИ ЧЕРЕЗ ОСТЕКЛЕНИЕ: (\S+)/],
+  [13, /ТЕПЛОПОСТУПЛЕНИЕ ОТ СТЕН: (\S+)/],
+  [14, /ТЕПЛОЕМКОСТЬ ВОЗДУХА В ПОМЕЩЕНИИ \(Вт\): (\S+)/],
+  [15, /ТЕПЛОПОСТУПЛЕНИЕ ОТ ИСКУСТВЕННОГО ОСВЕЩЕНИЯ = (\S+)/],
+  [26, /Q1 = (\S+)/],
+  [27, /Q2 = (\S+)/],
+  [28, /Q3 = (\S+)/],
+  [29, /Q4 = (\S+)/],
+  [30, /Q5 \(теплопоступление от отопления \(Вт\)\)= (\S+)/],
+]);
+// The typical session typed afresh with `lines` (those from line `shiftFrom` on are `shift`
+// lines further down than in the typical session): each value typed back is the one the Linux
+// program shows for the answers before it. Gives what was typed.
+function typedAfresh(lines, { shiftFrom = 0, shift = 0 } = {}) {
+  let typed = [...lines];
+  // A value typed back changes only what comes after it: a pass for each that does.
+  for (let pass = 0; pass < 3; ++pass) {
+    const output = linuxOutput(typed.join(''));
+    typed = typed.map((line, at) => {
+      const original = at >= shiftFrom ? at - shift : at;
+      return TYPED_BACK.has(original) ? `${TYPED_BACK.get(original).exec(output)[1]}\n` : line;
+    });
+  }
+  return typed.join('');
+}
+const TOTAL = /\(Вт\) = (\S+)/;
+// Until the list of the `runs`th run's answers is shown.
+const waitForList = (page, runs) =>
+  page.waitFor(
+    (count) =>
+      window.acpowerPage.runsStarted === count &&
+      window.acpowerPage.finished &&
+      document.querySelectorAll('#answers li').length > 0,
+    runs,
+  );
+// The list as shown: [the question's words, the answer in its field].
+const answersListed = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('#answers li')].map((item) => [
+      item.querySelector('label').textContent,
+      item.querySelector('input').value,
+    ]),
+  );
+// The answer at `at` in the list, changed as a person changes it: a tap on its field, all of
+// it selected and typed over, Enter.
+async function changeAnswer(page, at, answer) {
+  await page.click(`#answers li:nth-child(${at + 1}) input`);
+  await page.pressControl('a');
+  await page.type(answer);
+  await page.press('Enter');
+}
+const compared = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('#compared p')].map((line) => line.textContent),
+  );
+
+for (const phone of [false, true]) {
+  test(
+    `${engine}${phone ? ', a phone' : ''}: one window's width changed in the list of answers ` +
+      'gives the run typed afresh with it, the old total beside the new; its link reopens it',
+    LIMIT,
+    async () => {
+      const page = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(TYPICAL_IN)}`, {
+        phone,
+      });
+      await waitForList(page, 1);
+      const listed = await answersListed(page);
+      // Every answer but the closing one, which decides nothing, beside its question.
+      assert.deepStrictEqual(
+        listed.map(([, answer]) => answer),
+        TYPICAL_LINES.slice(0, -1).map((line) => line.trim()),
+      );
+      assert.deepStrictEqual(listed[2], ['Введите ширину окна (в метрах):', '1.2']);
+      assert.deepStrictEqual(listed[27], ['Q2:', '420']);
+
+      await changeAnswer(page, 2, '1.4');
+      await waitForList(page, 2);
+      const lines = [...TYPICAL_LINES];
+      lines[2] = '1.4\n';
+      const afresh = typedAfresh(lines);
+      const { answers, link } = await kept(page);
+      assert.strictEqual(answers.text, afresh);
+      const dialogue = await lastRun(page);
+      const total = TOTAL.exec(linuxOutput(afresh))[1];
+      assert.strictEqual(total, '5836.28');
+      assert.strictEqual(TOTAL.exec(dialogue)[1], total);
+      assert.deepStrictEqual(await compared(page), [
+        `Было 5731,16${NBSP}Вт → стало 5836,28${NBSP}Вт, +1,8${NBSP}%.`,
+        'Изменились: Q1: 1841,16 → 1946,28.',
+      ]);
+      assert.strictEqual((await answersListed(page))[2][1], '1.4');
+      await assertQuiet(page);
+      await page.close();
+
+      const reopened = await openPage(link, { phone });
+      await waitForRun(reopened);
+      assert.strictEqual(TOTAL.exec(await lastRun(reopened))[1], total);
+      await reopened.close();
+    },
+  );
+}
+
+test(
+  `${engine}: a change that brings questions the run had no answers for stops at the first, ` +
+    'says so, and goes on with the answers kept once the person has answered them',
+  LIMIT,
+  async () => {
+    const page = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(TYPICAL_IN)}`);
+    await waitForList(page, 1);
+    // Two more items of office equipment, where there was one: both asked anew.
+    await changeAnswer(page, 19, '2');
+    for (const item of ['400', '50']) {
+      await page.waitFor(
+        (said) =>
+          window.acpowerPage.waitingForLine &&
+          document.getElementById('replay-note').textContent === said,
+        WORDS.answers.newQuestion,
+      );
+      await page.type(item);
+      await page.press('Enter');
+    }
+    await waitForList(page, 2);
+    const afresh = typedAfresh(
+      [...TYPICAL_LINES.slice(0, 19), '2\n', '400\n', '50\n', ...TYPICAL_LINES.slice(21)],
+      { shiftFrom: 22, shift: 1 },
+    );
+    const { answers } = await kept(page);
+    assert.strictEqual(answers.text, afresh);
+    assert.strictEqual(TOTAL.exec(await lastRun(page))[1], TOTAL.exec(linuxOutput(afresh))[1]);
+    const said = await compared(page);
+    assert.ok(said.includes(WORDS.answers.dropped.replace('{count}', '1')), said.join('\n'));
+    assert.ok(said.includes(WORDS.answers.answeredAnew.replace('{count}', '2')), said.join('\n'));
+    assert.strictEqual(
+      await page.evaluate(() => document.getElementById('replay-note').textContent),
+      '',
+    );
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
 for (const [what, lines, linuxOut] of SESSIONS) {
   test(
     `${engine}: ${what}: the answers kept replay on the Linux program, and the page reopens ` +

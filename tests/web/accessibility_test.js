@@ -1,7 +1,7 @@
 // The page as a person who cannot see it, or cannot use a mouse, meets it, in one browser
 // engine, on a desktop's screen and on a phone's: axe-core, inside the page, finds nothing
-// against WCAG 2.2 AA or its best practices at the first question, halfway, at the end and
-// after a restart; Tab leaves the terminal and Shift+Tab comes back, the focus always visible.
+// against WCAG 2.2 AA or its best practices at the first question, halfway, at the end (with
+// the answers listed, and recalculated) and after a restart; Tab leaves the terminal and Shift+Tab comes back, the focus always visible.
 // In Chromium, whose accessibility tree the tests can read (CDP), also what a screen reader
 // gets: each question and the total enter the log once, in order and in full, the card of
 // the unit to buy comes once, after the end, in a live region of its own, the answer
@@ -94,8 +94,8 @@ async function violations(page) {
 
 for (const profile of Object.keys(PROFILES)) {
   test(
-    `${engine}, ${profile}: axe-core finds nothing at the first question, halfway, at the end ` +
-      'and after a restart',
+    `${engine}, ${profile}: axe-core finds nothing at the first question, halfway, at the end, ` +
+      'with the answers listed and recalculated, and after a restart',
     LIMIT,
     async () => {
       const page = await openPage(profile);
@@ -108,6 +108,28 @@ for (const profile of Object.keys(PROFILES)) {
       await typeLines(page, lines.slice(half));
       await waitForEnd(page);
       assert.deepStrictEqual(await violations(page), [], 'at the end');
+      // The answers listed under it, every whole question opened, then an answer changed and
+      // the run recalculated, the totals compared.
+      const listed = (runs) =>
+        page.waitFor(
+          (count) =>
+            window.acpowerPage.runsStarted === count &&
+            window.acpowerPage.finished &&
+            document.querySelectorAll('#answers li').length > 0,
+          runs,
+        );
+      await listed(1);
+      await page.evaluate(() => {
+        for (const details of document.querySelectorAll('#answers details')) details.open = true;
+      });
+      assert.deepStrictEqual(await violations(page), [], 'with the answers listed');
+      await page.evaluate(() => {
+        const field = document.querySelector('#answers input');
+        field.value = '3';
+        field.form.requestSubmit();
+      });
+      await listed(2);
+      assert.deepStrictEqual(await violations(page), [], 'recalculated, the totals compared');
       await page.press('Enter');
       await waitForLine(page);
       assert.deepStrictEqual(await violations(page), [], 'after a restart');

@@ -65,7 +65,7 @@ const promptOf = (question) =>
 
 // The value a question asks to be typed back, as `written` last showed it; null if it asks for
 // none, or the value was not shown.
-function valueAsked(question, written) {
+export function valueAsked(question, written) {
   const prompt = promptOf(question);
   if (prompt === '') return null;
   const shown = shownValues(written).filter(

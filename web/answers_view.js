@@ -13,6 +13,7 @@
 //   view.clear()                     nothing shown (a run goes on)
 // recalculate(changed, list) is given a Map of each changed entry's index to its new answer.
 import { shownValues } from './answer_list.js';
+import { hintFor } from './question_hints.js';
 import { change, inWords, totalOf, unitToBuy } from './unit_to_buy.js';
 import WORDS from './words.json' with { type: 'json' };
 
@@ -101,6 +102,16 @@ export class AnswersView {
         });
         field.setAttribute('aria-describedby', note.id);
         item.append(note);
+      }
+      // Every value a run shows stands once in it: the whole output names the one typed back.
+      const hint = hintFor(entry.question, entry.shown === null ? '' : list.output);
+      if (hint !== null) {
+        const details = make('details');
+        details.append(
+          make('summary', { textContent: WORDS.answers.hint }),
+          make('p', { textContent: hint }),
+        );
+        item.append(details);
       }
       const whole = entry.question.replace(/\s+$/, '');
       if (whole.replace(/\s+/g, ' ') !== words) {

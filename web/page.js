@@ -17,6 +17,7 @@ import { AnswersView } from './answers_view.js';
 import { DialogueLog } from './dialogue_log.js';
 import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
 import { LineDiscipline } from './line_discipline.js';
+import { hintFor } from './question_hints.js';
 import { exposeToTests } from './page_hook.js';
 import { createProgram } from './program_module.js';
 import { ENDINGS, ProgramRuns } from './program_runs.js';
@@ -88,6 +89,7 @@ const runs = new ProgramRuns({
     lineDone: (text) => log.line(text),
     asked(text) {
       question.textContent = text;
+      showHint(hintFor(text, runOutput));
     },
     // The page says so, after a blank line, and offers a new run; below, the air conditioner
     // to buy for the run's total, if it showed one.
@@ -95,6 +97,7 @@ const runs = new ProgramRuns({
       const say = () => {
         log.ending(ending.dialogue);
         question.textContent = ending.dialogue;
+        showHint(null);
         element('finished-text').textContent = ending.panel;
         finishedPanel.hidden = false;
         document.body.classList.remove('running');
@@ -122,6 +125,20 @@ const runs = new ProgramRuns({
     },
   },
 });
+
+// What the question being asked means, under the dialogue: open at first on a screen with a
+// mouse, one tap away on a touch screen. Not a live region: a screen reader reads it when the
+// person goes to it, not with every question. Its room stays the same from question to
+// question, so the dialogue above is fitted again only when it is opened or closed.
+const hint = element('hint');
+hint.open = !touchScreen.matches;
+hint.addEventListener('toggle', () => screenFit.fit());
+function showHint(text) {
+  const wasHidden = hint.hidden;
+  hint.hidden = text === null;
+  element('hint-text').textContent = text ?? '';
+  if (hint.hidden !== wasHidden) screenFit.fit();
+}
 
 function arrange() {
   document.body.classList.toggle('text-view', textView);

@@ -40,10 +40,12 @@ const EVENTS = ['uncaughtException', 'unhandledRejection'];
 
 let answerListOf;
 let Replay;
+let hintFor;
 let ProgramRuns;
 before(async () => {
   ({ answerListOf, Replay } = await import('../../web/answer_list.js'));
   ({ ProgramRuns } = await import('../../web/program_runs.js'));
+  ({ hintFor } = await import('../../web/question_hints.js'));
 });
 
 const TOTAL = /Необходимая мощность кондиционера для вашего помещения \(Вт\) = (\S+)/;
@@ -299,4 +301,35 @@ test('an answer left empty, and a question the typical session never asked, wait
     ORDER.map((name) => (name === 'people' ? '4' : TYPICAL[name])),
   );
   assert.strictEqual(output, fresh.output);
+});
+
+test('every question of every branch has its hint, a value typed back with the value shown', async () => {
+  const lines = typicalIn().split('\n');
+  const at = (name) => ORDER.indexOf(name);
+  const branches = [
+    typicalIn(),
+    fs.readFileSync(path.join(transcripts, 'other_branches.in'), 'utf8'),
+    // The other answers of each yes/no and choice question, and extra kitchen appliances.
+    lines
+      .map(
+        (line, index) =>
+          ({ [at('shaded')]: 'y', [at('capital')]: 'n', [at('premises')]: '2' })[index] ?? line,
+      )
+      .join('\n'),
+    [...lines.slice(0, at('moreKitchen')), '2', '850', '1100', ...lines.slice(at('heating'))].join(
+      '\n',
+    ),
+  ];
+  for (const text of branches) {
+    const list = await answerListOf(createProgram, { text });
+    for (const entry of list.entries) {
+      const hint = hintFor(entry.question, list.output);
+      if (entry.closing) {
+        assert.strictEqual(hint, null, entry.question);
+        continue;
+      }
+      assert.notStrictEqual(hint, null, `no hint for:\n${entry.question}`);
+      if (entry.shown !== null) assert.ok(hint.includes(`(${entry.shown})`), hint);
+    }
+  }
 });

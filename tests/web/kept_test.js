@@ -225,6 +225,18 @@ for (const phone of [false, true]) {
       );
       assert.deepStrictEqual(listed[2], ['Введите ширину окна (в метрах):', '1.2']);
       assert.deepStrictEqual(listed[27], ['Q2:', '420']);
+      // Each with what it means a tap away; a value typed back, with the value shown.
+      const hints = await page.evaluate(() =>
+        [...document.querySelectorAll('#answers li')].map(
+          (item) => item.querySelector('details:not([open]) p')?.textContent ?? null,
+        ),
+      );
+      assert.match(hints[2], /^Размер остеклённого проёма одного окна/);
+      assert.match(hints[27], /показал выше под тем же названием \(420\)/);
+      assert.ok(!hints.includes(null), JSON.stringify(hints));
+      // The dialogue's hint is one tap away on a touch screen (Chromium's phone), open on others.
+      const touch = phone && engine === 'chromium';
+      assert.strictEqual(await page.evaluate(() => document.getElementById('hint').open), !touch);
 
       await changeAnswer(page, 2, '1.4');
       await waitForList(page, 2);
@@ -268,6 +280,14 @@ test(
           window.acpowerPage.waitingForLine &&
           document.getElementById('replay-note').textContent === said,
         WORDS.answers.newQuestion,
+      );
+      // Beside the question, what it means, open on a desktop's screen.
+      assert.deepStrictEqual(
+        await page.evaluate(() => {
+          const hint = document.getElementById('hint');
+          return [hint.hidden, hint.open, hint.textContent.includes('Мощность следующего прибора')];
+        }),
+        [false, true, true],
       );
       await page.type(item);
       await page.press('Enter');

@@ -11,7 +11,8 @@
 // be most of what is measured. Then the JavaScript heap each page holds at the end
 // (Chromium's), the time a paste of 4 MiB takes to settle on the page, and that of 5,000
 // blank lines before the typical session's answers, pasted into the terminal and into the text
-// view's answer field; the page's size, plain and gzipped, and the module's memory.
+// view's answer field; the page's size, plain and gzipped, and the module's memory; and the
+// time one answer of the typical session, changed in the list, takes to be recalculated.
 //   node web_page.js BUILD_FOLDER TRANSCRIPTS [RUNS]   (the web preset's build folder)
 'use strict';
 
@@ -202,6 +203,37 @@ async function pasteTime(browser, url, runs, text, textView = false) {
   return median(times);
 }
 
+// The time from "Пересчитать", one window's width changed in the list of the typical
+// session's answers, until the new run has ended and its own list is shown (the median of
+// `runs`), in Chromium on a desktop's screen: the replay, and the list's run out of sight.
+async function recalculationTime(browser, url, runs) {
+  const times = [];
+  for (let run = 0; run < runs; ++run) {
+    const page = await browser.newPage(`${url}#answers=${encodeURIComponent(input)}`, 1280, 800);
+    await page.waitFor(() => document.querySelectorAll('#answers li').length > 0);
+    times.push(
+      await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const start = performance.now();
+            const field = document.querySelector('#answers li:nth-child(3) input');
+            field.value = '1.4';
+            field.form.requestSubmit();
+            const poll = () => {
+              const { runsStarted, finished } = window.acpowerPage;
+              if (runsStarted === 2 && finished && document.querySelector('#answers li'))
+                resolve(performance.now() - start);
+              else setTimeout(poll, 1);
+            };
+            poll();
+          }),
+      ),
+    );
+    await page.close();
+  }
+  return median(times);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 (async () => {
@@ -221,6 +253,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     terminal: await pasteTime(pasteBrowser, pageUrl, pasteRuns, lines),
     field: await pasteTime(pasteBrowser, pageUrl, pasteRuns, lines, true),
   };
+  const recalculation = await recalculationTime(pasteBrowser, pageUrl, pasteRuns);
   await pasteBrowser.close();
   for (const profile of PROFILES) {
     const browser = await openBrowser(profile.engine, nodeModules);
@@ -306,4 +339,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
       `WebAssembly, as base64: ${kilobytes(base64)}`,
   );
   console.log(`6. the program's memory (the module's, all of it): ${memory / 1024} KiB`);
+  console.log(
+    `7. one answer changed and recalculated, until the new list is shown (Chromium, median): ` +
+      `${recalculation.toFixed(1)} ms (at most 300 ms: ${recalculation <= 300 ? 'met' : 'NOT met'})`,
+  );
 })();

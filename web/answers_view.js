@@ -22,25 +22,26 @@ const LONGEST_QUESTION = 160;
 // Lines of a question that are not its words: a menu's lines, a result shown above it, the
 // heading of a step.
 const NOT_ASKING = /^\s*(?:\d+\)|- |_{3,}|Считаем )|[=] \S+\s*_*\s*$/;
+const MENU_LINE = /^\s*(?:\d+\)|- )/m;
 
 // The words a question asks with: its paragraph without a menu's lines or a result, on one
 // line; a long one, by as many of its last sentences as fit, or cut.
-export function questionWords(question) {
+export function questionWords(question, longest = LONGEST_QUESTION) {
   const words = question
     .split('\n')
     .filter((line) => !NOT_ASKING.test(line))
     .join(' ')
     .replace(/\s+/g, ' ')
     .trim();
-  if (words.length <= LONGEST_QUESTION) return words;
+  if (words.length <= longest) return words;
   const sentences = words.split(/(?<=[.?!:])\s+(?=[А-ЯЁA-Z])/);
   let short = '';
   while (sentences.length > 0) {
     const longer = short === '' ? sentences.pop() : `${sentences.pop()} ${short}`;
-    if (longer.length > LONGEST_QUESTION) break;
+    if (longer.length > longest) break;
     short = longer;
   }
-  return short !== '' ? short : `${words.slice(0, LONGEST_QUESTION - 1)}…`;
+  return short !== '' ? short : `${words.slice(0, longest - 1)}…`;
 }
 
 // The groups' values a run showed: { Q1: "1841.16", ... }.
@@ -114,7 +115,8 @@ export class AnswersView {
         item.append(details);
       }
       const whole = entry.question.replace(/\s+$/, '');
-      if (whole.replace(/\s+/g, ' ') !== words) {
+      // The whole question at hand where its words were cut, or its menu left out.
+      if (words !== questionWords(whole, Infinity) || MENU_LINE.test(whole)) {
         const details = make('details');
         details.append(
           make('summary', { textContent: WORDS.answers.wholeQuestion }),

@@ -106,6 +106,7 @@ export class Rooms {
     this.unkept = new Map(); // id → room, where the storage keeps nothing
     this.said = ''; // the last change, said under the list
     this.action = null; // { label, run }: the button offered beside it (take a removal back)
+    this.placed = new Map(); // id of a recalculated run → the room it was put in the place of
     this.status = element.ownerDocument.createElement('p');
     this.status.setAttribute('role', 'status');
     this.status.className = 'rooms-status';
@@ -193,14 +194,17 @@ export class Rooms {
   // name kept). Gives the id it is listed as.
   addRecalculated(total, answers, source) {
     const id = this.add(total, answers);
-    const old = this.entries.find((entry) => entry.id === source);
+    // A run put in a room's place is that room from then on.
+    const room = this.placed.get(source) ?? source;
+    const old = this.entries.find((entry) => entry.id === room);
     if (id === undefined || !old) return id;
     const label = this.label(old);
     this.say(this.said, {
       label: `Поставить вместо: ${label}`,
       run: () => {
         this.erase(id);
-        this.write(source, { ...old, total, answers: { ...answers } });
+        this.write(room, { ...old, total, answers: { ...answers } });
+        this.placed.set(id, room);
         this.say(`Новый расчёт поставлен вместо: ${label}.`);
       },
     });

@@ -451,6 +451,60 @@ async function openEmptied() {
 const TYPICAL_ROOM = ['', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`];
 
 test(
+  `${engine}: a room recalculated is listed beside it, or put in its place, its name kept; ` +
+    'a word typed where a number is due is said not read',
+  LIMIT,
+  async () => {
+    const page = await openEmptied();
+    await dropFile(page, TYPICAL_IN); // the run at the first question stopped for it
+    await waitForList(page, 2);
+    await page.evaluate(() => {
+      const name = document.querySelector('#rooms li input');
+      name.value = 'Кабинет';
+      name.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await changeAnswer(page, 2, '1.4');
+    await waitForList(page, 3);
+    const room = `5,84${NBSP}кВт (5836,28${NBSP}Вт)`;
+    let shown = await roomsShown(page);
+    assert.deepStrictEqual(shown.rooms, [
+      ['Кабинет', TYPICAL_ROOM[1]],
+      ['', room],
+    ]);
+    assert.strictEqual(
+      shown.said,
+      'Расчёт добавлен в список комнат: комната 2. Поставить вместо: «Кабинет»',
+    );
+    await clickRooms(page, 'Поставить вместо: «Кабинет»');
+    shown = await roomsShown(page);
+    assert.deepStrictEqual(shown.rooms, [['Кабинет', room]]);
+    assert.strictEqual(shown.said, 'Новый расчёт поставлен вместо: «Кабинет».');
+    assert.strictEqual((await roomKeys(page)).length, 1);
+    // Recalculated again, it is that room still.
+    await changeAnswer(page, 2, '1.2');
+    await waitForList(page, 4);
+    await clickRooms(page, 'Поставить вместо: «Кабинет»');
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', TYPICAL_ROOM[1]]]);
+
+    // The number of people typed as a word: the dialogue reads nothing after it, and the
+    // list says so beside it; the total, 0, is no room.
+    await changeAnswer(page, 17, 'три');
+    await waitForList(page, 5);
+    assert.strictEqual(TOTAL.exec(await lastRun(page))[1], '0');
+    const notes = await page.evaluate(() =>
+      [...document.querySelectorAll('#answers li')].map(
+        (item) => item.querySelector('.note')?.textContent ?? '',
+      ),
+    );
+    assert.strictEqual(notes.length, 18);
+    assert.strictEqual(notes[17], WORDS.answers.notRead);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', TYPICAL_ROOM[1]]]);
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
+test(
   `${engine}: rooms named, added up and kept across a reload; one removed and taken back, ` +
     'all cleared and taken back',
   LIMIT,

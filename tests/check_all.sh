@@ -31,8 +31,18 @@ step() {
 # (below), and their packages are built after those two's.
 later_architectures=(armhf armel i386 mips64el ppc64el s390x)
 
+# The tests a workflow's suite could not run in its build, each with GoogleTest's reason, which
+# names the workflow that runs it.
+say_skipped() {
+  local log=build/$1/Testing/Temporary/LastTest.log
+  [[ -f $log ]] || return 0
+  awk '/^\[ RUN      \] /{name = $4} /: Skipped$/{getline reason; print "   not run by " \
+       workflow ": " name ": " reason}' workflow="$1" "$log"
+}
+
 for workflow in dev lint sanitize fuzz windows arm64 web; do
   step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow"
+  say_skipped "$workflow"
 done
 step "the Debian packages, built by dpkg-buildpackage" \
   scripts/release/debian_packages.sh amd64 arm64 "${later_architectures[@]}"
@@ -44,6 +54,7 @@ step "the Debian packages, built by dpkg-buildpackage" \
 other_architectures() {
   for workflow in "${later_architectures[@]}"; do
     step "cmake --workflow --preset $workflow" cmake --workflow --preset "$workflow" || return
+    say_skipped "$workflow"
   done
 }
 mkdir -p build

@@ -97,7 +97,8 @@ TEST(HostileEnvironment, UnreadableInputIsAnInputThatHasEnded) {
 TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError) {
 #ifdef ACPOWER_FAILING_ALLOCATOR
   if (testing::program_is_emulated()) {
-    GTEST_SKIP() << "an emulated program takes no allocator of this machine's";
+    GTEST_SKIP() << "an emulated program takes no allocator of this machine's; the dev workflow "
+                    "runs it";
   }
   const std::string errors = ::testing::TempDir() + "acpower_no_memory_errors";
   const auto result = run_program({.input = typical_input(),
@@ -109,7 +110,8 @@ TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError)
   EXPECT_EQ("acpower: not enough memory to start\n", contents(errors));
   std::remove(errors.c_str());
 #else
-  GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their own)";
+  GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their "
+                  "own); the dev workflow runs it";
 #endif
 }
 

@@ -216,3 +216,27 @@ test('a sum of the largest totals is grouped in threes, every group', () => {
   assert.ok(groups.slice(1).every((group) => /^\d{3}$/.test(group)));
   assert.strictEqual(groups.join(''), `359538${'0'.repeat(303)}`);
 });
+
+test('how much a total moved, in percent of the first, rounded half away from zero', () => {
+  for (const [from, to, moved] of [
+    ['5731.16', '5836.28', '+1,8'],
+    ['5731.16', '6120.4', '+6,8'],
+    ['5731.16', '5731.16', '0,0'],
+    ['100', '50', '−50,0'],
+    ['1000', '1000.5', '+0,1'], // 0.05 %: a half, up
+    ['1000', '999.5', '−0,1'],
+    ['1000', '1000.4', '0,0'], // 0.04 %: no sign on a change that rounds to nothing
+    ['2000', '0', '−100,0'],
+    ['1', '1.23456e+07', '+1' + NBSP + '234' + NBSP + '559' + NBSP + '900,0'],
+    ['5731.16', '-inf', null],
+    ['0', '5', null], // no share of nothing
+    ['-5', '5', null],
+    ['nan', '5', null],
+  ]) {
+    assert.strictEqual(unit.change(from, to), moved, `${from} → ${to}`);
+  }
+  assert.deepStrictEqual(
+    ['5731.16', '12345.6', '1.23456e+07', '-3.5', '-0', 'inf'].map(unit.inWords),
+    ['5731,16', `12${NBSP}345,6`, `12${NBSP}345${NBSP}600`, '-3,5', '0', 'inf'],
+  );
+});

@@ -7,15 +7,18 @@
 // which hands each finished line over once, on Enter; in the terminal alone, into the
 // terminal. The page fits what is visible of the screen (ScreenFit). Below a finished run,
 // the air conditioner to buy for its total (UnitCard), the buttons that keep the run (a file
-// of the calculation, a file of its answers, a link, the print: keeping.js), and the rooms of
-// a home added up (Rooms), which a run is hidden over. Answers opened from a file, dropped on
-// the page or carried by a link feed a new run. The program comes from program_module.js, and
-// what the page's tests read of it goes out through page_hook.js.
+// of the calculation, a file of its answers, a link, the print: KeepingButtons), the rooms of
+// a home added up (Rooms), and the run's answers, to change and recalculate (AnswersView), all
+// hidden while a run goes on; beside each question, what it means (question_hints.js).
+// Answers opened from a file, dropped on the page or carried by a link feed a new run. The
+// program comes from program_module.js, and what the page's tests read of it goes out through
+// page_hook.js.
 import { AnswerField, blankBefore } from './answer_field.js';
 import { Replay, answerListOf } from './answer_list.js';
 import { AnswersView } from './answers_view.js';
 import { DialogueLog } from './dialogue_log.js';
-import { answersOfFile, answersOfLink, calculationText, fileName, linkTo } from './keeping.js';
+import { calculationText } from './keeping.js';
+import { KeepingButtons } from './keeping_buttons.js';
 import { LineDiscipline } from './line_discipline.js';
 import { hintFor } from './question_hints.js';
 import { exposeToTests } from './page_hook.js';
@@ -77,6 +80,7 @@ const runs = new ProgramRuns({
       document.body.classList.add('running');
       kept.textContent = '';
       finishedPanel.hidden = true;
+      hint.hidden = false;
       screenFit.fit();
       focusInput();
     },
@@ -97,7 +101,7 @@ const runs = new ProgramRuns({
       const say = () => {
         log.ending(ending.dialogue);
         question.textContent = ending.dialogue;
-        showHint(null);
+        hint.hidden = true;
         element('finished-text').textContent = ending.panel;
         finishedPanel.hidden = false;
         document.body.classList.remove('running');
@@ -126,18 +130,24 @@ const runs = new ProgramRuns({
   },
 });
 
-// What the question being asked means, under the dialogue: open at first on a screen with a
-// mouse, one tap away on a touch screen. Not a live region: a screen reader reads it when the
-// person goes to it, not with every question. Its room stays the same from question to
-// question, so the dialogue above is fitted again only when it is opened or closed.
+// What the question being asked means, under the dialogue while a run goes on: open at first
+// on a screen with a mouse, one tap away on a touch screen. Not a live region: a screen reader
+// reads it when the person goes to it, not with every question. Its room stays the same from
+// the page's opening to the run's end, a question without a hint leaving it blank, so the
+// dialogue above is fitted again only when it is opened or closed.
 const hint = element('hint');
 hint.open = !touchScreen.matches;
-hint.addEventListener('toggle', () => screenFit.fit());
+// Opened as the page starts, it has its room from the first fitting: the event that opening
+// sends, a task later, changes nothing.
+let hintOpen = hint.open;
+hint.addEventListener('toggle', () => {
+  if (hint.open === hintOpen) return;
+  hintOpen = hint.open;
+  screenFit.fit();
+});
 function showHint(text) {
-  const wasHidden = hint.hidden;
-  hint.hidden = text === null;
+  hint.classList.toggle('blank', text === null);
   element('hint-text').textContent = text ?? '';
-  if (hint.hidden !== wasHidden) screenFit.fit();
 }
 
 function arrange() {
@@ -215,8 +225,8 @@ function listAnswers() {
   );
 }
 
-// The finished run, kept: a file of the calculation, a file of its answers, a link to it; and
-// answers opened from a file or a link, which a new run is fed.
+// The finished run, kept (keeping_buttons.js), and answers opened from a file or a link, which
+// a new run is fed; the line under the buttons says what they did.
 const kept = element('kept');
 // The browser's storage may be refused outright (a setting that blocks it throws on access).
 let storage = null;
@@ -249,126 +259,27 @@ function openAnswers(answers, from = TYPED) {
   if (runs.inProgress) received('\x03');
 }
 
-// The answers a link carries, taken out of the page's address once read: a reload, or a phone
-// restoring the tab, then goes on with the person's own run instead of the link's.
-function answersOfAddress() {
-  const answers = answersOfLink(window.location.hash);
-  if (answers) {
-    try {
-      window.history.replaceState(window.history.state, '', window.location.href.split('#')[0]);
-    } catch {
-      // a browser that refuses it for this page (one opened from disk): the link stays
-    }
-  }
-  return answers;
-}
-
-function download(name, text) {
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000); // once the browser has it
-}
-
 const VERSION = document.querySelector('meta[name="generator"]').content.split(' ')[1];
 const calculation = (date) =>
   calculationText({ version: VERSION, date, dialogue: log.text, card: card.lines });
-const link = () => linkTo(window.location.href, runs.answers);
-
-element('save-calculation').addEventListener('click', () => {
-  const now = new Date();
-  download(fileName('calculation', now), calculation(now));
-});
-element('save-answers').addEventListener('click', () =>
-  download(fileName('answers', new Date()), runs.answers.text),
-);
-element('copy-link').addEventListener('click', () => {
-  const address = link();
-  const copied = navigator.clipboard
-    ? navigator.clipboard.writeText(address)
-    : Promise.reject(new Error('no clipboard'));
-  copied.then(
-    () => (kept.textContent = WORDS.linkCopied),
-    () => (kept.textContent = WORDS.copyLink.replace('{address}', () => address)),
-  );
-});
-const share = element('share');
-share.hidden = typeof navigator.share !== 'function';
-share.addEventListener('click', () => {
-  navigator
-    .share({ title: document.title, text: card.lines.join('\n'), url: link() })
-    .catch(() => {}); // the person closed the share sheet
-});
-element('print').addEventListener('click', () => window.print());
-
-// A file of answers, at most this size: a run reads a few hundred bytes.
-const LARGEST_ANSWERS = 1024 * 1024;
-function openFile(file) {
-  if (!file) return;
-  if (file.size > LARGEST_ANSWERS) {
-    kept.textContent = WORDS.fileTooLarge.replace('{name}', () => file.name);
-    return;
-  }
-  file.text().then((text) => openAnswers(answersOfFile(text)));
-}
-const answersFile = element('answers-file');
-element('open-answers').addEventListener('click', () => answersFile.click());
-answersFile.addEventListener('change', () => {
-  openFile(answersFile.files[0]);
-  answersFile.value = '';
-});
-const carriesFiles = (event) => event.dataTransfer && event.dataTransfer.types.includes('Files');
-document.addEventListener('dragover', (event) => {
-  if (carriesFiles(event)) event.preventDefault();
-});
-document.addEventListener('drop', (event) => {
-  if (!carriesFiles(event)) return;
-  event.preventDefault();
-  openFile(event.dataTransfer.files[0]);
-});
-// A link opened while a run is going on (another page may open one in this page) replaces
-// the run only when the person says so, if they have answered anything in it.
-window.addEventListener('hashchange', () => {
-  const answers = answersOfAddress();
-  if (!answers) return;
-  const open = () => openAnswers(answers, FROM_LINK);
-  if (!runs.inProgress || (runs.answers.text === '' && runs.typing === '')) {
-    open();
-    return;
-  }
-  const { asked, open: openLabel, stay, stayed } = WORDS.linkOverRun;
-  const button = (label, chosen) => {
-    const made = Object.assign(document.createElement('button'), {
-      type: 'button',
-      textContent: label,
-    });
-    made.addEventListener('click', () => {
-      kept.textContent = '';
-      chosen();
-      screenFit.fit();
-    });
-    return made;
-  };
-  kept.replaceChildren(
-    `${asked} `,
-    button(openLabel, open),
-    ' ',
-    button(stay, () => {
-      kept.textContent = stayed;
-      focusInput();
-    }),
-  );
-  screenFit.fit(); // the dialogue gives the question its room
-  kept.querySelector('button').focus();
+const keeping = new KeepingButtons(window, kept, {
+  calculation,
+  answers: () => runs.answers,
+  cardLines: () => card.lines,
+  open: (answers, fromLink) => openAnswers(answers, fromLink ? FROM_LINK : TYPED),
+  runAnswered: () => runs.inProgress && (runs.answers.text !== '' || runs.typing !== ''),
+  relayout: () => screenFit.fit(),
+  focusInput,
 });
 
 exposeToTests({
   terminalView,
   runs,
-  kept: () => ({ calculation: calculation(new Date()), answers: runs.answers, link: link() }),
+  kept: () => ({
+    calculation: calculation(new Date()),
+    answers: runs.answers,
+    link: keeping.link(),
+  }),
 });
 
 // xterm.js's text comes after this script in the page: the terminal's view begins once the
@@ -377,7 +288,7 @@ exposeToTests({
 // they were left in the browser's storage, the first question comes first.
 const begin = () => {
   arrange();
-  const answers = answersOfAddress();
+  const answers = keeping.answersOfAddress();
   if (answers) nextRunFrom = FROM_LINK;
   runs.start(answers);
   setTimeout(() => rooms.render());

@@ -265,53 +265,61 @@ for (const phone of [false, true]) {
   );
 }
 
-test(
-  `${engine}: a change that brings questions the run had no answers for stops at the first, ` +
-    'says so, and goes on with the answers kept once the person has answered them',
-  LIMIT,
-  async () => {
-    const page = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(TYPICAL_IN)}`);
-    await waitForList(page, 1);
-    // Two more items of office equipment, where there was one: both asked anew.
-    await changeAnswer(page, 19, '2');
-    for (const item of ['400', '50']) {
-      await page.waitFor(
-        (said) =>
-          window.acpowerPage.waitingForLine &&
-          document.getElementById('replay-note').textContent === said,
-        WORDS.answers.newQuestion,
+for (const phone of [false, true]) {
+  test(
+    `${engine}${phone ? ', a phone' : ''}: a change that brings questions the run had no answers ` +
+      'for stops at the first, says so, and goes on with the answers kept once the person has ' +
+      'answered them',
+    LIMIT,
+    async () => {
+      const page = await openPage(`${tests.pageUrl}#answers=${encodeURIComponent(TYPICAL_IN)}`, {
+        phone,
+      });
+      await waitForList(page, 1);
+      // Two more items of office equipment, where there was one: both asked anew.
+      await changeAnswer(page, 19, '2');
+      for (const item of ['400', '50']) {
+        await page.waitFor(
+          (said) =>
+            window.acpowerPage.waitingForLine &&
+            document.getElementById('replay-note').textContent === said,
+          WORDS.answers.newQuestion,
+        );
+        // Beside the question, what it means: open, but on a touch screen (Chromium's phone).
+        assert.deepStrictEqual(
+          await page.evaluate(() => {
+            const hint = document.getElementById('hint');
+            return [
+              hint.hidden,
+              hint.open,
+              hint.textContent.includes('Мощность следующего прибора'),
+            ];
+          }),
+          [false, !(phone && engine === 'chromium'), true],
+        );
+        await page.type(item);
+        await page.press('Enter');
+      }
+      await waitForList(page, 2);
+      const afresh = typedAfresh(
+        [...TYPICAL_LINES.slice(0, 19), '2\n', '400\n', '50\n', ...TYPICAL_LINES.slice(21)],
+        { shiftFrom: 22, shift: 1 },
       );
-      // Beside the question, what it means, open on a desktop's screen.
-      assert.deepStrictEqual(
-        await page.evaluate(() => {
-          const hint = document.getElementById('hint');
-          return [hint.hidden, hint.open, hint.textContent.includes('Мощность следующего прибора')];
-        }),
-        [false, true, true],
+      const { answers } = await kept(page);
+      assert.strictEqual(answers.text, afresh);
+      assert.strictEqual(TOTAL.exec(await lastRun(page))[1], TOTAL.exec(linuxOutput(afresh))[1]);
+      const said = await compared(page);
+      assert.ok(said.includes(WORDS.answers.dropped.replace('{count}', '1')), said.join('\n'));
+      assert.ok(said.includes(WORDS.answers.answeredAnew.replace('{count}', '2')), said.join('\n'));
+      assert.strictEqual(
+        await page.evaluate(() => document.getElementById('replay-note').textContent),
+        '',
       );
-      await page.type(item);
-      await page.press('Enter');
-    }
-    await waitForList(page, 2);
-    const afresh = typedAfresh(
-      [...TYPICAL_LINES.slice(0, 19), '2\n', '400\n', '50\n', ...TYPICAL_LINES.slice(21)],
-      { shiftFrom: 22, shift: 1 },
-    );
-    const { answers } = await kept(page);
-    assert.strictEqual(answers.text, afresh);
-    assert.strictEqual(TOTAL.exec(await lastRun(page))[1], TOTAL.exec(linuxOutput(afresh))[1]);
-    const said = await compared(page);
-    assert.ok(said.includes(WORDS.answers.dropped.replace('{count}', '1')), said.join('\n'));
-    assert.ok(said.includes(WORDS.answers.answeredAnew.replace('{count}', '2')), said.join('\n'));
-    assert.strictEqual(
-      await page.evaluate(() => document.getElementById('replay-note').textContent),
-      '',
-    );
-    await assertQuiet(page);
-    await page.close();
-  },
-);
-
+      await assertQuiet(page);
+      await page.close();
+    },
+  );
+}
 for (const [what, lines, linuxOut] of SESSIONS) {
   test(
     `${engine}: ${what}: the answers kept replay on the Linux program, and the page reopens ` +

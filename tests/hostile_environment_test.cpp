@@ -110,8 +110,9 @@ TEST(HostileEnvironment, NoMemoryForTheDialogueIsAFailureSaidOnTheStandardError)
   EXPECT_EQ("acpower: not enough memory to start\n", contents(errors));
   std::remove(errors.c_str());
 #else
-  GTEST_SKIP() << "this build has no allocator to fail on demand (the sanitizers bring their "
-                  "own); the dev workflow runs it";
+  GTEST_SKIP() << "this build has no allocator to fail on demand (a sanitized build brings its "
+                  "own, and a program built for another machine takes none of this one's); the "
+                  "dev workflow runs it";
 #endif
 }
 

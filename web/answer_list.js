@@ -37,6 +37,7 @@
 // run, unless the person changed that answer itself. An answer that differed from it (typed
 // on purpose, or a slip) is kept as it was typed.
 import { askedBy } from './program_runs.js';
+import { totalOf } from './unit_to_buy.js';
 
 // What the program skips between answers.
 const BLANKS = /[ \t\n\v\f\r]+/;
@@ -91,9 +92,6 @@ class Asked {
   }
 }
 
-// The closing wait comes after the total: its answer decides nothing.
-const TOTAL_SHOWN = /Необходимая мощность кондиционера для вашего помещения \(Вт\) = \S+/;
-
 export async function answerListOf(createProgram, { text }) {
   const answers = text.split(BLANKS).filter((answer) => answer !== '');
   const encoder = new TextEncoder();
@@ -121,7 +119,7 @@ export async function answerListOf(createProgram, { text }) {
             answer,
             shown,
             typedBack: shown !== null && sameValue(answer, shown),
-            closing: TOTAL_SHOWN.test(written),
+            closing: totalOf(written) !== null, // after the total: decides nothing
             notRead: false,
           });
           sinceRead = '';

@@ -28,6 +28,7 @@ const {
   screenText,
   waitForLine,
   waitForEnd,
+  waitForList,
   typeLines,
   WORDS,
 } = require('./page_session');
@@ -110,15 +111,7 @@ for (const profile of Object.keys(PROFILES)) {
       assert.deepStrictEqual(await violations(page), [], 'at the end');
       // The answers listed under it, every whole question opened, then an answer changed and
       // the run recalculated, the totals compared.
-      const listed = (runs) =>
-        page.waitFor(
-          (count) =>
-            window.acpowerPage.runsStarted === count &&
-            window.acpowerPage.finished &&
-            document.querySelectorAll('#answers li').length > 0,
-          runs,
-        );
-      await listed(1);
+      await waitForList(page, 1);
       await page.evaluate(() => {
         for (const details of document.querySelectorAll('#answers details')) details.open = true;
       });
@@ -128,7 +121,7 @@ for (const profile of Object.keys(PROFILES)) {
         field.value = '3';
         field.form.requestSubmit();
       });
-      await listed(2);
+      await waitForList(page, 2);
       assert.deepStrictEqual(await violations(page), [], 'recalculated, the totals compared');
       await page.press('Enter');
       await waitForLine(page);

@@ -27,6 +27,7 @@ const {
   typeTypicalSession,
   waitForEnd,
   waitForLine,
+  waitForList,
   WORDS,
 } = require('./page_session');
 
@@ -177,15 +178,6 @@ function typedAfresh(lines, { shiftFrom = 0, shift = 0 } = {}) {
   return typed.join('');
 }
 const TOTAL = /\(Вт\) = (\S+)/;
-// Until the list of the `runs`th run's answers is shown.
-const waitForList = (page, runs) =>
-  page.waitFor(
-    (count) =>
-      window.acpowerPage.runsStarted === count &&
-      window.acpowerPage.finished &&
-      document.querySelectorAll('#answers li').length > 0,
-    runs,
-  );
 // The list as shown: [the question's words, the answer in its field].
 const answersListed = (page) =>
   page.evaluate(() =>

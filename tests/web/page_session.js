@@ -104,6 +104,15 @@ const policyBreaches = (page) => page.evaluate(() => window.policyBreaches);
 const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
 const waitForLine = (page) => page.waitFor(() => window.acpowerPage.waitingForLine);
 const waitForEnd = (page) => page.waitFor(() => window.acpowerPage.finished);
+// Until the `runs`th run has ended and the list of its answers is shown under it.
+const waitForList = (page, runs) =>
+  page.waitFor(
+    (count) =>
+      window.acpowerPage.runsStarted === count &&
+      window.acpowerPage.finished &&
+      document.querySelectorAll('#answers li').length > 0,
+    runs,
+  );
 
 // Types each line when the program asks for it, with `typeLine(page, line)` (by default key by
 // key on the terminal, then Enter); gives where each was typed.
@@ -189,6 +198,7 @@ module.exports = {
   outputSoFar,
   waitForLine,
   waitForEnd,
+  waitForList,
   typeLines,
   typeTypicalSession,
   pasteTypicalSession,

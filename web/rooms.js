@@ -116,6 +116,12 @@ export class Rooms {
     this.window.addEventListener('storage', (event) => {
       if (event.key === null || event.key.startsWith(this.prefix)) this.render();
     });
+    // A page in the background may get another page's change late, or not at all (Chromium
+    // has been seen to miss one): the list is read again whenever the page is looked at.
+    this.window.addEventListener('focus', () => this.render());
+    element.ownerDocument.addEventListener('visibilitychange', () => {
+      if (element.ownerDocument.visibilityState === 'visible') this.render();
+    });
   }
 
   // The rooms, as the storage holds them now, in the order they were added.

@@ -755,6 +755,7 @@ test(
     await Promise.all([first, second].map((page) => typeLines(page, [last], typeLine)));
     await Promise.all([first, second].map((page) => waitForEnd(page)));
     for (const page of [first, second]) {
+      await page.puppeteer.bringToFront(); // looked at, as a person switches to it
       await page.waitFor(() => document.querySelectorAll('#rooms li').length === 2);
       assert.deepStrictEqual((await roomsShown(page)).rooms, [TYPICAL_ROOM, TYPICAL_ROOM]);
     }
@@ -769,6 +770,7 @@ test(
       name.setSelectionRange(3, 3);
     });
     await clickRooms(second, 'Удалить', 1);
+    await first.puppeteer.bringToFront();
     await first.waitFor(() => document.querySelectorAll('#rooms li').length === 1);
     assert.deepStrictEqual(
       await first.evaluate(() => {

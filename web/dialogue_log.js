@@ -4,6 +4,16 @@
 // addition once, in order. Every run is a section of its own; a new run after the first is
 // announced as such, and the earlier runs stay above it, their results at hand.
 //
+// A line sent and the output that answers it are one element with the role "paragraph" (and
+// so is whatever else comes in one frame: a paste's lines and answers), though it flows on
+// with the text before it: the answer stays on its question's line. A screen reader gets each
+// paragraph as an object of its own and speaks it alone, once, in order. Added as bare text to
+// the run's text instead, an addition is taken for a change to the whole run: Chromium reports
+// the run's text as deleted and inserted again, and Orca reads the run from its start at every
+// answer. Two paragraphs added in one frame are spoken in either order by Chromium; and Firefox
+// may report the line and its output in one change even when they come in two frames, and
+// then speaks only one of two paragraphs.
+//
 // The values the program shows, its results (the number after ": " or "= ", such as
 // "ТЕПЛОПОСТУПЛЕНИЕ ОТ СТЕН: 864.36") and a menu's values ("(81 Вт/кв.м)"), can be tapped: a
 // tap hands the value to `pick`, so that a value the dialogue asks to be typed back need not
@@ -26,6 +36,9 @@ export class DialogueLog {
     this.element = element;
     this.pick = pick;
     this.run = null; // the section of the run being shown
+    this.paragraph = null; // the paragraph being added to, if any (see add)
+    this.paragraphFresh = false; // whether it was begun in this frame
+    this.awaitingOutput = false; // whether it holds a line, and not yet the output after it
     this.shown = true; // whether the log is on the screen, or only read aloud
     this.scrollPending = false;
     element.addEventListener('mousedown', (event) => {
@@ -55,6 +68,9 @@ export class DialogueLog {
     }
     this.run = document.createElement('div');
     this.run.className = 'run';
+    this.paragraph = null;
+    this.paragraphFresh = false;
+    this.awaitingOutput = false;
     this.element.append(this.run);
     this.scrollSoon();
   }
@@ -62,7 +78,7 @@ export class DialogueLog {
   // What the program has written, as text.
   output(text) {
     if (text === '') return;
-    const piece = this.element.ownerDocument.createElement('span');
+    const piece = this.piece();
     let at = 0;
     for (const match of text.matchAll(VALUE)) {
       const valueAt = match.index + (match[1] ?? match[3]).length;
@@ -76,20 +92,24 @@ export class DialogueLog {
   // A line the user has finished, as it stays on the screen.
   line(text) {
     if (text === '') return;
-    const piece = this.element.ownerDocument.createElement('span');
+    const piece = this.piece();
     piece.className = 'typed';
     piece.textContent = text;
-    this.add(piece);
+    this.add(piece, { newParagraph: !this.paragraphFresh });
+    this.awaitingOutput = true;
   }
 
   // The page's message at the end of a run, after a blank line.
   ending(message) {
-    const piece = this.element.ownerDocument.createElement('strong');
-    piece.className = 'ending';
-    piece.textContent = message;
+    const words = this.element.ownerDocument.createElement('span');
+    words.className = 'ending';
+    words.textContent = message;
     const lineStarted = !this.text.endsWith('\n') && this.text !== '';
-    this.run.append(lineStarted ? '\n\n' : '\n', piece, '\n');
-    this.scrollSoon();
+    const piece = this.piece();
+    piece.append(lineStarted ? '\n\n' : '\n', words, '\n');
+    // A paragraph of its own, unless its frame's paragraph is still being made: added to the
+    // line that ended the run once that line is heard, it would have the line heard again.
+    this.add(piece, { newParagraph: !this.paragraphFresh });
   }
 
   // The text of the run being shown, as it stands.
@@ -115,8 +135,25 @@ export class DialogueLog {
     });
   }
 
-  add(piece) {
-    this.run.append(piece);
+  piece() {
+    return this.element.ownerDocument.createElement('span');
+  }
+
+  // Adds a piece to the paragraph being added to, while it is from this frame or waits for the
+  // output after its line; otherwise (or with `newParagraph`), to a new paragraph.
+  add(piece, { newParagraph = false } = {}) {
+    if (newParagraph || !(this.paragraphFresh || this.awaitingOutput)) {
+      this.paragraph = this.piece();
+      this.paragraph.setAttribute('role', 'paragraph');
+      this.run.append(this.paragraph);
+      this.paragraphFresh = true;
+      const paragraph = this.paragraph;
+      this.element.ownerDocument.defaultView.requestAnimationFrame(() => {
+        if (this.paragraph === paragraph) this.paragraphFresh = false;
+      });
+    }
+    this.awaitingOutput = false;
+    this.paragraph.append(piece);
     this.scrollSoon();
   }
 

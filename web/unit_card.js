@@ -1,7 +1,9 @@
 // The card under a finished run: the air conditioner to buy for the total the run showed
 // (unit_to_buy.js). Its element is a live region that stays empty while a run goes on; the
 // card is put into it whole once the run's end has been shown, so a screen reader hears it
-// once, after the end.
+// once, after the end. The card is one paragraph, its title the first line: Chromium hands a
+// screen reader each object put into a live region on its own, in no set order, so a heading
+// and paragraphs were heard shuffled, and a section's name was heard once more by itself.
 //
 //   const card = new UnitCard(element);
 //   card.show(output)   the card for a run's output; false, and nothing shown, when the run
@@ -22,21 +24,17 @@ export class UnitCard {
     if (total === null) return false;
     this.lines = unitLines(unitToBuy(total));
     const document = this.element.ownerDocument;
-    const [heading, ...paragraphs] = this.lines;
-    const title = document.createElement('h2');
-    title.id = 'unit-heading';
-    title.textContent = heading;
+    const [heading, ...sentences] = this.lines;
+    const line = (text, className) =>
+      Object.assign(document.createElement('span'), { className, textContent: text });
+    const text = document.createElement('p');
+    text.append(line(heading, 'line title'));
+    for (const sentence of sentences)
+      text.append(document.createElement('br'), line(sentence, 'line'));
     const card = document.createElement('section');
-    card.setAttribute('aria-labelledby', title.id);
+    card.className = 'unit';
     card.tabIndex = 0; // scrolled with the keys where the screen is too small for it
-    card.append(
-      title,
-      ...paragraphs.map((text) => {
-        const paragraph = document.createElement('p');
-        paragraph.textContent = text;
-        return paragraph;
-      }),
-    );
+    card.append(text);
     this.element.append(card);
     return true;
   }

@@ -63,7 +63,7 @@ const lastRun = (page) =>
   page.evaluate(() => [...document.querySelectorAll('#log .run')].pop().textContent);
 const cardText = (page) =>
   page.evaluate(() =>
-    [...document.querySelectorAll('#unit h2, #unit p')].map((line) => line.textContent),
+    [...document.querySelectorAll('#unit .line')].map((line) => line.textContent),
   );
 const kept = (page) => page.evaluate(() => window.acpowerPage.kept());
 

@@ -72,21 +72,23 @@ const clipboardPaste = (evaluate) => (text, selector) =>
       const element = document.querySelector(target);
       // Whether the paste happened is told by its event: the command itself says it failed when
       // the page took the paste over, as the answer field does with several lines. Firefox, with
-      // the machine's cores busy, has once given no event for the command; an attempt that gives
-      // none has put nothing into the page, so it is made again, three times at most.
+      // the machine's cores busy, has given no event for the command now and then, three tries
+      // a tenth of a second apart among them; an attempt that gives none has put nothing into
+      // the page, so it is made again, each time after twice the wait, six times at most (six
+      // seconds in all).
       let happened = false;
       const seen = () => {
         happened = true;
       };
-      for (let attempt = 0; attempt < 3 && !happened; ++attempt) {
-        if (attempt > 0) await new Promise((resume) => setTimeout(resume, 100));
+      for (let attempt = 0; attempt < 6 && !happened; ++attempt) {
+        if (attempt > 0) await new Promise((resume) => setTimeout(resume, 100 * 2 ** attempt));
         await navigator.clipboard.writeText(pasted);
         element.focus();
         element.addEventListener('paste', seen, { capture: true, once: true });
         document.execCommand('paste');
         element.removeEventListener('paste', seen, { capture: true });
       }
-      if (!happened) throw new Error('the browser did not paste, three times');
+      if (!happened) throw new Error('the browser did not paste, six times');
     },
     text,
     selector,
@@ -120,7 +122,11 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
           await page.keyboard.press(letter);
           await page.keyboard.up('Control');
         },
-        paste: pasteWith((fn, ...args) => page.evaluate(fn, ...args)),
+        // The page is brought to the front first, as the window a person pastes into is.
+        async paste(text, selector) {
+          await page.bringToFront();
+          return pasteWith((fn, ...args) => page.evaluate(fn, ...args))(text, selector);
+        },
         click: (selector) => page.click(selector),
         goto: (to) => page.goto(to),
         errors: async () => [...errors],
@@ -137,12 +143,15 @@ const launchPuppeteer = (nodeModules, options) =>
 
 // Debian's Chromium, headless: as root (no sandbox), and with none of the browser's own
 // connections, which a closed network refuses many at a time. With `netLog` (a file), the
-// browser writes its network log there: every request, and who made it.
-async function openChromium(nodeModules, { netLog } = {}) {
+// browser writes its network log there: every request, and who made it. With `screenReader`,
+// in a window on the display, showing a screen reader what it shows, as it does for a person
+// who uses one.
+async function openChromium(nodeModules, { netLog, screenReader } = {}) {
   const browser = await launchPuppeteer(nodeModules, {
     executablePath: process.env.ACPOWER_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless: !screenReader,
     args: [
+      ...(screenReader ? ['--force-renderer-accessibility'] : []),
       '--no-sandbox',
       '--disable-gpu',
       '--disable-quic',
@@ -157,12 +166,13 @@ async function openChromium(nodeModules, { netLog } = {}) {
 }
 
 // With `touchScreen`, Firefox takes its pointer for a finger, as on a phone: what the media
-// query "(pointer: coarse)" tells a page.
-async function openFirefox(nodeModules, { touchScreen } = {}) {
+// query "(pointer: coarse)" tells a page. With `screenReader`, in a window on the display,
+// showing a screen reader what it shows.
+async function openFirefox(nodeModules, { touchScreen, screenReader } = {}) {
   const browser = await launchPuppeteer(nodeModules, {
     browser: 'firefox',
     executablePath: process.env.ACPOWER_FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
+    headless: !screenReader,
     // A page may write the clipboard without a user's gesture, and ask the browser to paste
     // it: a paste the browser itself makes, as Ctrl+V does.
     extraPrefsFirefox: {
@@ -326,7 +336,11 @@ async function emulatePhone(page) {
 }
 
 // options: { netLog } (Chromium's alone), { touchScreen } (Firefox's alone).
-const OPTIONS = { chromium: ['netLog'], firefox: ['touchScreen'], webkit: [] };
+const OPTIONS = {
+  chromium: ['netLog', 'screenReader'],
+  firefox: ['touchScreen', 'screenReader'],
+  webkit: [],
+};
 module.exports = function openBrowser(engine, nodeModules, options = {}) {
   if (!ENGINES[engine]) throw new Error(`no browser engine named ${engine}`);
   const unknown = Object.keys(options).filter((name) => !OPTIONS[engine].includes(name));

@@ -41,15 +41,18 @@ function utterancesFrom(from) {
   );
 }
 
-// Until Orca has said nothing more for QUIET_MS.
-async function quiet() {
+// Until Orca has said nothing more for QUIET_MS, within the tests' usual limit on a wait.
+function quiet() {
   let size = -1;
-  for (;;) {
-    await new Promise((resume) => setTimeout(resume, QUIET_MS));
-    const now = fs.statSync(LOG).size;
-    if (now === size) return;
-    size = now;
-  }
+  return openBrowser.waitUntil(
+    () => {
+      const before = size;
+      size = fs.statSync(LOG).size;
+      return size === before;
+    },
+    'Orca to be quiet',
+    QUIET_MS,
+  );
 }
 
 // Text as it is heard: whatever blanks and line ends stand between its words, as one blank.

@@ -9,7 +9,9 @@
 // the air conditioner to buy for its total (UnitCard), the buttons that keep the run (a file
 // of the calculation, a file of its answers, a link, the print: KeepingButtons), the rooms of
 // a home added up (Rooms), and the run's answers, to change and recalculate (AnswersView), all
-// hidden while a run goes on; beside each question, what it means (question_hints.js).
+// hidden while a run goes on, but for the rooms, which stay until its first answer: what was
+// kept from earlier visits is seen as the page opens. Beside each question, what it means
+// (question_hints.js).
 // Answers opened from a file, dropped on the page or carried by a link feed a new run. The
 // program comes from program_module.js, and what the page's tests read of it goes out through
 // page_hook.js.
@@ -78,6 +80,7 @@ const runs = new ProgramRuns({
       answersView.clear();
       answersView.clearComparison();
       document.body.classList.add('running');
+      document.body.classList.remove('answered');
       kept.textContent = '';
       finishedPanel.hidden = true;
       hint.hidden = false;
@@ -90,7 +93,14 @@ const runs = new ProgramRuns({
       runOutput += text;
     },
     echo: (text) => terminalView.write(text),
-    lineDone: (text) => log.line(text),
+    lineDone(text) {
+      log.line(text);
+      // The rooms give the dialogue their room once it is being answered.
+      if (!document.body.classList.contains('answered')) {
+        document.body.classList.add('answered');
+        screenFit.fit();
+      }
+    },
     asked(text) {
       question.textContent = text;
       showHint(hintFor(text, runOutput));

@@ -1,8 +1,9 @@
 // The rooms of a home, added up: each finished run whose total names a class is listed with
-// that total and a name the person may give it, under them the sum and the classes of the sum
-// (a multi-split system's outdoor unit is chosen by it). Each room can be opened again (its
-// answers fed to a new run), renamed and removed, and the list cleared; a removal can be taken
-// back. The list is kept on the device, in the browser's storage, for the page's address (the
+// that total, the class of its own unit and a name the person may give it, under them the sum
+// (a guide to a multi-split system's outdoor unit, which the maker's tables decide). A total
+// far outside what one room needs (unit_to_buy.js) is listed without a class and kept out of
+// the sum until the person says to count it. Each room can be opened again (its answers fed to
+// a new run), renamed and removed, and the list cleared; a removal can be taken back. The list is kept on the device, in the browser's storage, for the page's address (the
 // browser shares its storage among the pages of one origin: two copies of the page on one host
 // each keep their own list), and nothing of it leaves the device; where the browser keeps
 // nothing, it lasts while the page is open, and says so.
@@ -26,16 +27,28 @@
 //                               changed: listed, with a button to put it in that room's place
 //   rooms.offer(total, answers) a finished run opened from a link, which anyone may have made:
 //                               not listed unless the person asks, with a button beside it
-//   rooms.entries               [{ id, name, total, answers }], in the order they were added
+//   rooms.entries               [{ id, name, total, answers, counted }], in the order they
+//                               were added; counted: the person said to count a total far
+//                               outside what one room needs
 // storage is the browser's localStorage (or null, or one that throws); address is the page's
 // address; open(answers, id) starts a run fed the answers of the room `id`.
-import { classLines, positive, sumOf, unitToBuy, writtenByProgram } from './unit_to_buy.js';
+import {
+  classesKilowatts,
+  coveringClass,
+  positive,
+  sumOf,
+  unitToBuy,
+  writtenByProgram,
+} from './unit_to_buy.js';
 
 // Where earlier versions kept the whole list, for every page of the origin: read once, into
 // the keys of the page that reads it, and removed.
 const OLD_KEY = 'acpower-rooms';
 const KEY_PREFIX = 'acpower-room ';
-const SUM_CLASSES = 'Для мульти-сплит-системы на все комнаты наружный блок подбирают по сумме:';
+const OUTDOOR_UNIT =
+  'Наружный блок подбирают по таблицам его производителя: сумма номинальных мощностей ' +
+  'внутренних блоков должна входить в допустимый для него диапазон.';
+const NBSP = '\u00a0';
 const NOT_KEPT = 'Этот браузер не сохраняет список комнат: он пропадёт, когда страница закроется.';
 
 // Whether a kept entry is whole: what another version, another page of the same origin or a
@@ -51,7 +64,8 @@ const whole = (entry) =>
   entry.answers !== null &&
   typeof entry.answers === 'object' &&
   typeof entry.answers.text === 'string' &&
-  typeof entry.answers.interrupted === 'boolean';
+  typeof entry.answers.interrupted === 'boolean' &&
+  (entry.counted === undefined || typeof entry.counted === 'boolean');
 
 function parsedJson(text) {
   try {
@@ -67,13 +81,26 @@ export function keptRooms(text) {
   return Array.isArray(entries) ? entries.filter(whole) : [];
 }
 
-// One room as kept under its key, { name, total, answers, added }, or null when it is not
-// whole; `added` (the time it was added, in milliseconds) orders the list.
+// One room as kept under its key, { name, total, answers, added, counted }, or null when it
+// is not whole; `added` (the time it was added, in milliseconds) orders the list.
 export function keptRoom(text) {
   const entry = parsedJson(text);
   if (!whole(entry) || !Number.isSafeInteger(entry.added)) return null;
   const { name, total, answers, added } = entry;
-  return { name, total, answers: { text: answers.text, interrupted: answers.interrupted }, added };
+  const room = { name, total, answers: { text: answers.text, interrupted: answers.interrupted } };
+  return { ...room, added, counted: entry.counted === true };
+}
+
+// Whether a room's total goes into the sum: one that one room may need, or one the person
+// said to count.
+const inSum = (room) => room.counted || !unitToBuy(room.total).implausible;
+
+// The class of a room's own unit, as its line in the list says it.
+function classOf(room) {
+  const unit = unitToBuy(room.total);
+  if (!inSum(room)) return 'проверьте ответы, прежде чем покупать';
+  const name = coveringClass(unit);
+  return name === null ? 'больше класса «60»' : `класс «${name}»`;
 }
 
 // The start of the keys of the rooms of the page at `address`: the address without what
@@ -92,7 +119,7 @@ function newId(window) {
 // kW and W of a total, as the card writes them.
 function power(total) {
   const { kilowatts, watts } = unitToBuy(total);
-  return `${kilowatts}\u00a0кВт (${watts}\u00a0Вт)`; // no-break spaces, as in the card
+  return `${kilowatts}${NBSP}кВт (${watts}${NBSP}Вт)`; // as in the card
 }
 
 export class Rooms {
@@ -152,10 +179,14 @@ export class Rooms {
       this.say(`Этот расчёт уже в списке: ${this.label(opened)}.`);
       return;
     }
-    const room = { name: '', total, answers: { ...answers }, added: Date.now() };
+    const room = { name: '', total, answers: { ...answers }, added: Date.now(), counted: false };
     const id = newId(this.window);
     this.write(id, room);
-    this.say(`Расчёт добавлен в список комнат: ${this.label({ id, ...room })}.`);
+    const label = this.label({ id, ...room });
+    this.say(
+      `Расчёт добавлен в список комнат: ${label}.` +
+        (inSum(room) ? '' : ' В сумму он не вошёл: проверьте ответы.'),
+    );
     return id;
   }
 
@@ -168,8 +199,8 @@ export class Rooms {
   }
 
   // Keeps a room under its key, or while the page is open where the storage keeps nothing.
-  write(id, { name, total, answers, added }) {
-    const room = { name, total, answers, added };
+  write(id, { name, total, answers, added, counted }) {
+    const room = { name, total, answers, added, counted };
     try {
       this.storage.setItem(this.prefix + id, JSON.stringify(room));
       this.unkept.delete(id);
@@ -195,6 +226,20 @@ export class Rooms {
     this.write(id, { ...room, name });
   }
 
+  // A total far outside what one room needs, counted in the sum as the person says.
+  count(id, label) {
+    const room = this.entries.find((entry) => entry.id === id);
+    if (!room) return;
+    this.write(id, { ...room, counted: true });
+    this.say(`Учтено в сумме: ${label}.`);
+    this.focusRoom(id); // its button is gone
+  }
+
+  // The focus on a room's name, where the button pressed is gone.
+  focusRoom(id) {
+    this.list.querySelector(`input[data-room="${id}"]`)?.focus();
+  }
+
   // A run recalculated from the listed room `source` with some of its answers changed: listed
   // as a room of its own, with a button that puts it in the place of `source` instead (its
   // name kept). Gives the id it is listed as.
@@ -209,7 +254,7 @@ export class Rooms {
       label: `Поставить вместо: ${label}`,
       run: () => {
         this.erase(id);
-        this.write(room, { ...old, total, answers: { ...answers } });
+        this.write(room, { ...old, total, answers: { ...answers }, counted: false });
         this.placed.set(id, room);
         this.say(`Новый расчёт поставлен вместо: ${label}.`);
       },
@@ -224,15 +269,14 @@ export class Rooms {
     this.say('Расчёт открыт по ссылке и в список комнат не добавлен.', {
       label: 'Добавить в список',
       run: () => {
-        const id = this.add(total, answers);
         // The button is gone: the focus goes to the new room's name, to be typed next.
-        this.list.querySelector(`input[data-room="${id}"]`)?.focus();
+        this.focusRoom(this.add(total, answers));
       },
     });
   }
 
   // Removes rooms, offering to take it back; `what` says which. The focus, on the button
-  // that is gone, goes to the offer.
+  // that is gone, goes to the offer, and from there, once taken, to the first room back.
   remove(rooms, what) {
     for (const room of rooms) this.erase(room.id);
     this.say(`Удалено: ${what}.`, {
@@ -240,6 +284,7 @@ export class Rooms {
       run: () => {
         for (const room of rooms) this.write(room.id, room);
         this.say(`Возвращено: ${what}.`);
+        this.focusRoom(rooms[0]?.id);
       },
     });
     this.status.querySelector('button').focus();
@@ -265,6 +310,36 @@ export class Rooms {
     } catch {
       this.kept = false;
     }
+  }
+
+  // What the rooms need together: the sum of those counted, the ones left out of it, and, for
+  // more than one, what that means for a multi-split system.
+  sumLines(entries) {
+    const counted = entries.filter(inSum);
+    const lines = [];
+    if (counted.length > 0) {
+      lines.push(`Всего: ${power(sumOf(counted.map((room) => room.total)))}.`);
+    }
+    const left = entries.flatMap((room, index) =>
+      inSum(room) ? [] : [room.name.trim() ? `«${room.name.trim()}»` : `комната ${index + 1}`],
+    );
+    if (left.length > 0) {
+      lines.push(`Не вошли в сумму, пока не проверены их ответы: ${left.join(', ')}.`);
+    }
+    if (counted.length < 2) return lines;
+    // Each room gets an indoor unit of its own class; those classes, added up, are what the
+    // outdoor unit's range must hold.
+    const classes = counted.map((room) => coveringClass(unitToBuy(room.total)));
+    const together = classes.includes(null)
+      ? ''
+      : ` Вместе они дают ${classesKilowatts(classes)}${NBSP}кВт ` +
+        `(${classes.map((name) => `«${name}»`).join(' + ')}).`;
+    lines.push(
+      `Для мульти-сплит-системы в каждую комнату ставят свой внутренний блок её класса.${together}`,
+      `${OUTDOOR_UNIT} Сумма нужной мощности выше — ориентир для мощности наружного блока, ` +
+        'а не класс для покупки.',
+    );
+    return lines;
   }
 
   render() {
@@ -315,22 +390,28 @@ export class Rooms {
       item.append(
         name,
         ' ',
-        make('span', { textContent: power(entry.total) }),
+        make('span', { className: 'power', textContent: `${power(entry.total)},` }),
+        ' ',
+        make('span', { className: 'class', textContent: classOf(entry) }),
         ' ',
         open,
         ' ',
         remove,
       );
+      if (!inSum(entry)) {
+        const count = make('button', { type: 'button', textContent: 'Учесть в сумме' });
+        count.setAttribute('aria-label', `Учесть в сумме: ${entry.name.trim() || label}`);
+        count.addEventListener('click', () =>
+          this.count(entry.id, entry.name.trim() ? `«${entry.name.trim()}»` : label.toLowerCase()),
+        );
+        item.append(' ', count);
+      }
       list.append(item);
       if (renaming && renaming.dataset.room === entry.id && name.value === renaming.value) {
         name.dataset.focusAt = `${renaming.selectionStart} ${renaming.selectionEnd}`;
       }
     });
-    const sum = sumOf(entries.map((entry) => entry.total));
-    const lines = [
-      `Всего: ${power(sum)}.`,
-      ...(entries.length > 1 ? [SUM_CLASSES, ...classLines(unitToBuy(sum))] : []),
-    ];
+    const lines = this.sumLines(entries);
     const clear = make('button', { type: 'button', textContent: 'Очистить список' });
     clear.addEventListener('click', () => this.remove(this.entries, 'весь список комнат'));
     const section = make('section');

@@ -6,12 +6,16 @@
 //   totalOf(output)      the total a run's output shows, as the program wrote it ("5731.16",
 //                        "1.23456e+07", "0", "-inf", "nan"), or null before it is shown
 //   unitToBuy(total)     for such a total: { watts, kilowatts, btu, classes, beyond,
-//                        belowAll } or { problem } (a total that is not a positive number);
-//                        classes are the class just below the total and the one just above
-//                        ({ name, kilowatts, share }), or the one class that gives 100 % of
-//                        it, or the smallest (belowAll), or none (beyond the largest)
+//                        belowAll, implausible } or { problem } (a total that is not a
+//                        positive number); classes are the class just below the total and the
+//                        one just above ({ name, kilowatts, share }), or the one class that
+//                        gives 100 % of it, or the smallest (belowAll), or none (beyond the
+//                        largest); implausible is 'small' or 'large' for a total far outside
+//                        what one room needs, else null
 //   unitLines(unit)      the same as the lines of text a person reads
-//   classLines(unit)     the lines that name its classes
+//   coveringClass(unit)  the class that gives the whole need ("24"), or null (beyond the
+//                        largest, or no positive total)
+//   classesKilowatts(names)  the nominal power of units of these classes together, in kW
 //   positive(total)      whether a total is a positive number, one that names a class
 //   writtenByProgram(total)  whether a text is a finite number as the program writes one
 //   sumOf(totals)        the exact sum of such totals, written as the program writes numbers
@@ -36,13 +40,39 @@ export const HEADING = 'Какой кондиционер выбрать';
 const COOLING_NOT_DRAWN =
   'Это мощность охлаждения, которую кондиционер должен давать, а не мощность, которую он ' +
   'потребляет из сети: её указывают отдельно, и она заметно меньше.';
-const CHOICE =
-  'Какой из двух взять, решаете вы. Больший обычно берут для солнечной стороны, верхнего ' +
-  'этажа или комнаты, где часто много людей; меньший — если в ответы уже заложен запас.';
+// Which of two classes to take: the one above gives the whole need.
+const choice = ([below, above]) =>
+  `Всю нужную мощность даёт класс выше, «${above.name}». Класс ниже, «${below.name}», ` +
+  'подойдёт, только если в ответы уже заложен запас.';
+// A class's kilowatts are nominal: two models of one class may give a good deal more or less,
+// so the figure to compare is the model's own rated cooling capacity.
+const rated = (kilowatts) =>
+  `Выбирая модель, смотрите холодопроизводительность в её паспорте: она должна быть не ` +
+  `меньше ${kilowatts}${NBSP}кВт. Киловатты класса — лишь ориентир: у моделей одного класса ` +
+  'она бывает разной.';
 const SMALLEST = 'Это самый маленький из обычных классов.';
 const BEYOND =
   `Это больше класса «60» (60${NBSP}000${NBSP}BTU/ч): одного бытового кондиционера не хватит. Нужны ` +
   'несколько кондиционеров или полупромышленная система; её подберёт специалист.';
+
+// What one room can need, in watts. Below 100 W is less than one person sitting still gives
+// off, and the walls, the air and the light of any lived-in room add more; above 100 kW is
+// more than five of the largest household units, the cooling of a whole building. A total
+// outside these is far more likely a slip in the answers (a menu's number typed back where
+// its value was asked: 15 W; a digit too many: 12 345,6 kW) than a room, and no class is
+// named for it.
+const LEAST_WATTS = 100n;
+const MOST_WATTS = 100000n;
+const CHECK = {
+  small:
+    `Для одной комнаты это слишком мало (меньше ${LEAST_WATTS}${NBSP}Вт). Проверьте ответы, ` +
+    'прежде чем покупать кондиционер: возможно, вместо значения, которое просили ввести, ' +
+    'введён номер строки меню.',
+  large:
+    `Для одной комнаты это слишком много (больше ${MOST_WATTS / 1000n}${NBSP}кВт). ` +
+    'Проверьте ответы, прежде чем покупать кондиционер: возможно, в каком-то из чисел ' +
+    'опечатка.',
+};
 
 export function totalOf(output) {
   let total = null;
@@ -193,6 +223,9 @@ export function unitToBuy(total) {
   else if (!below) classes = [above];
   else if (!above) classes = [];
   else classes = [below, above];
+  let implausible = null;
+  if (numerator < LEAST_WATTS * denominator) implausible = 'small';
+  else if (numerator > MOST_WATTS * denominator) implausible = 'large';
   return {
     watts: decimal(watts),
     kilowatts: hundredths(rounded(numerator, denominator * 10n)),
@@ -200,7 +233,19 @@ export function unitToBuy(total) {
     classes: classes.map(({ name, kilowatts, share }) => ({ name, kilowatts, share })),
     beyond: classes.length === 0,
     belowAll: !equal && !below,
+    implausible,
   };
+}
+
+export function coveringClass(unit) {
+  if (unit.problem || unit.beyond) return null;
+  return unit.classes[unit.classes.length - 1].name;
+}
+
+// The power of units of the named classes together, in kW with two decimals ("12,31").
+export function classesKilowatts(names) {
+  const btu = names.reduce((sum, name) => sum + BigInt(name) * 1000n, 0n);
+  return hundredths(rounded(btu * 100000n, BTU_PER_WATT_MILLIONTHS));
 }
 
 // The unit to buy as lines of text: its heading, then its paragraphs.
@@ -210,13 +255,15 @@ export function unitLines(unit) {
     HEADING,
     `Нужная мощность охлаждения: ${unit.kilowatts}${NBSP}кВт (${unit.btu}${NBSP}BTU/ч, ${unit.watts}${NBSP}Вт).`,
   ];
+  if (unit.implausible) return [...lines, CHECK[unit.implausible]];
   lines.push(...classLines(unit), COOLING_NOT_DRAWN);
-  if (unit.classes.length === 2) lines.push(CHOICE);
+  if (unit.classes.length === 2) lines.push(choice(unit.classes));
+  if (!unit.beyond) lines.push(rated(unit.kilowatts));
   return lines;
 }
 
 // The classes a total names, as lines of text; for a total beyond the largest, that sentence.
-export function classLines(unit) {
+function classLines(unit) {
   if (unit.beyond) return [BEYOND];
   const named = unit.classes.map(
     ({ name, kilowatts, share }) =>

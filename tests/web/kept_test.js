@@ -414,13 +414,14 @@ test(
   },
 );
 
-// The rooms' list as shown: each room's name and power, the lines under them, and what the
-// list last said of a change (with the label of the button beside it).
+// The rooms' list as shown: each room's name, power and class, the lines under them, and what
+// the list last said of a change (with the label of the button beside it).
 const roomsShown = (page) =>
   page.evaluate(() => ({
     rooms: [...document.querySelectorAll('#rooms li')].map((room) => [
       room.querySelector('input').value,
-      room.querySelector('span').textContent,
+      room.querySelector('.power').textContent,
+      room.querySelector('.class').textContent,
     ]),
     lines: [...document.querySelectorAll('#rooms section p')].map((line) => line.textContent),
     said: document.querySelector('#rooms [role="status"]')?.textContent ?? '',
@@ -448,7 +449,7 @@ async function openEmptied() {
   await waitForLine(page);
   return page;
 }
-const TYPICAL_ROOM = ['', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`];
+const TYPICAL_ROOM = ['', `5,73${NBSP}кВт (5731,16${NBSP}Вт),`, 'класс «24»'];
 
 test(
   `${engine}: a room recalculated is listed beside it, or put in its place, its name kept; ` +
@@ -465,11 +466,11 @@ test(
     });
     await changeAnswer(page, 2, '1.4');
     await waitForList(page, 3);
-    const room = `5,84${NBSP}кВт (5836,28${NBSP}Вт)`;
+    const room = [`5,84${NBSP}кВт (5836,28${NBSP}Вт),`, 'класс «24»'];
     let shown = await roomsShown(page);
     assert.deepStrictEqual(shown.rooms, [
-      ['Кабинет', TYPICAL_ROOM[1]],
-      ['', room],
+      ['Кабинет', ...TYPICAL_ROOM.slice(1)],
+      ['', ...room],
     ]);
     assert.strictEqual(
       shown.said,
@@ -477,14 +478,14 @@ test(
     );
     await clickRooms(page, 'Поставить вместо: «Кабинет»');
     shown = await roomsShown(page);
-    assert.deepStrictEqual(shown.rooms, [['Кабинет', room]]);
+    assert.deepStrictEqual(shown.rooms, [['Кабинет', ...room]]);
     assert.strictEqual(shown.said, 'Новый расчёт поставлен вместо: «Кабинет».');
     assert.strictEqual((await roomKeys(page)).length, 1);
     // Recalculated again, it is that room still.
     await changeAnswer(page, 2, '1.2');
     await waitForList(page, 4);
     await clickRooms(page, 'Поставить вместо: «Кабинет»');
-    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', TYPICAL_ROOM[1]]]);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', ...TYPICAL_ROOM.slice(1)]]);
 
     // The number of people typed as a word: the dialogue reads nothing after it, and the
     // list says so beside it; the total, 0, is no room.
@@ -498,15 +499,15 @@ test(
     );
     assert.strictEqual(notes.length, 18);
     assert.strictEqual(notes[17], WORDS.answers.notRead);
-    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', TYPICAL_ROOM[1]]]);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кабинет', ...TYPICAL_ROOM.slice(1)]]);
     await assertQuiet(page);
     await page.close();
   },
 );
 
 test(
-  `${engine}: rooms named, added up and kept across a reload; one removed and taken back, ` +
-    'all cleared and taken back',
+  `${engine}: rooms named, added up and kept across a reload; a total no room needs kept out of ` +
+    'the sum until counted; one removed and taken back, all cleared and taken back',
   LIMIT,
   async () => {
     const page = await openEmptied();
@@ -534,18 +535,17 @@ test(
       pasteLine(TERMINAL_INPUT),
     );
     await waitForEnd(page);
+    // The menus' numbers typed back where their values were asked: 15 W, no room's need.
     const two = {
       rooms: [
-        ['Гостиная', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`],
-        ['', `0,02${NBSP}кВт (15${NBSP}Вт)`],
+        ['Гостиная', ...TYPICAL_ROOM.slice(1)],
+        ['', `0,02${NBSP}кВт (15${NBSP}Вт),`, 'проверьте ответы, прежде чем покупать'],
       ],
       lines: [
-        `Всего: 5,75${NBSP}кВт (5746,16${NBSP}Вт).`,
-        'Для мульти-сплит-системы на все комнаты наружный блок подбирают по сумме:',
-        `Класс ниже: «18»: 5,28${NBSP}кВт, 92${NBSP}% нужной мощности.`,
-        `Класс выше: «24»: 7,03${NBSP}кВт, 122${NBSP}% нужной мощности.`,
+        `Всего: 5,73${NBSP}кВт (5731,16${NBSP}Вт).`,
+        'Не вошли в сумму, пока не проверены их ответы: комната 2.',
       ],
-      said: 'Расчёт добавлен в список комнат: комната 2.',
+      said: 'Расчёт добавлен в список комнат: комната 2. В сумму он не вошёл: проверьте ответы.',
       hidden: false,
     };
     assert.deepStrictEqual(await roomsShown(page), two);
@@ -556,7 +556,26 @@ test(
       ...two,
       said: 'Этот расчёт уже в списке: «Гостиная».',
     });
-    // Removed, with the focus on the button that takes it back; taken back.
+    // Counted as the person says: each room's own class, and what the sum means for an outdoor
+    // unit; the focus on the room, its button gone.
+    await clickRooms(page, 'Учесть в сумме');
+    const counted = {
+      rooms: [two.rooms[0], ['', two.rooms[1][1], 'класс «07»']],
+      lines: [
+        `Всего: 5,75${NBSP}кВт (5746,16${NBSP}Вт).`,
+        'Для мульти-сплит-системы в каждую комнату ставят свой внутренний блок её класса. ' +
+          `Вместе они дают 9,09${NBSP}кВт («24» + «07»).`,
+        'Наружный блок подбирают по таблицам его производителя: сумма номинальных мощностей ' +
+          'внутренних блоков должна входить в допустимый для него диапазон. Сумма нужной ' +
+          'мощности выше — ориентир для мощности наружного блока, а не класс для покупки.',
+      ],
+      said: 'Учтено в сумме: комната 2.',
+      hidden: false,
+    };
+    assert.deepStrictEqual(await roomsShown(page), counted);
+    const focusedRoom = () => page.evaluate(() => document.activeElement.placeholder);
+    assert.strictEqual(await focusedRoom(), 'Комната 2');
+    // Removed, with the focus on the button that takes it back; taken back, the focus on it.
     await clickRooms(page, 'Удалить', 1);
     assert.deepStrictEqual(await roomsShown(page), {
       rooms: [two.rooms[0]],
@@ -566,7 +585,8 @@ test(
     });
     assert.strictEqual(await page.evaluate(() => document.activeElement.textContent), 'Вернуть');
     await clickRooms(page, 'Вернуть');
-    assert.deepStrictEqual(await roomsShown(page), { ...two, said: 'Возвращено: комната 2.' });
+    assert.deepStrictEqual(await roomsShown(page), { ...counted, said: 'Возвращено: комната 2.' });
+    assert.strictEqual(await focusedRoom(), 'Комната 2');
     // Cleared: nothing kept, and the list offers it back.
     await clickRooms(page, 'Очистить список');
     const cleared = {
@@ -578,13 +598,20 @@ test(
     assert.deepStrictEqual(await roomsShown(page), cleared);
     assert.strictEqual(await page.evaluate(() => localStorage.length), 0);
     await clickRooms(page, 'Вернуть');
-    assert.deepStrictEqual((await roomsShown(page)).rooms, two.rooms);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, counted.rooms);
     await page.close();
 
     const again = await openPage(tests.pageUrl);
     await waitForLine(again);
     await again.waitFor(() => document.querySelectorAll('#rooms li').length === 2);
-    assert.deepStrictEqual(await roomsShown(again), { ...two, said: '' }, 'after a reload');
+    assert.deepStrictEqual(await roomsShown(again), { ...counted, said: '' }, 'after a reload');
+    // Seen at the first question, out of the dialogue's way once it is answered.
+    const roomsSeen = () =>
+      again.evaluate(() => document.getElementById('rooms').getBoundingClientRect().height > 0);
+    assert.strictEqual(await roomsSeen(), true, 'at the first question');
+    await typeLines(again, TYPICAL_LINES.slice(0, 1), pasteLine(TERMINAL_INPUT));
+    await waitForLine(again);
+    assert.strictEqual(await roomsSeen(), false, 'once the dialogue is answered');
     await clickRooms(again, 'Очистить список');
     assert.deepStrictEqual(await roomsShown(again), cleared);
     assert.strictEqual(await again.evaluate(() => localStorage.length), 0);
@@ -671,9 +698,7 @@ test(
     await page.goto(tests.pageUrl);
     await waitForLine(page);
     await page.waitFor(() => document.querySelectorAll('#rooms li').length > 0);
-    assert.deepStrictEqual((await roomsShown(page)).rooms, [
-      ['Кухня', `5,73${NBSP}кВт (5731,16${NBSP}Вт)`],
-    ]);
+    assert.deepStrictEqual((await roomsShown(page)).rooms, [['Кухня', ...TYPICAL_ROOM.slice(1)]]);
     assert.strictEqual(await page.evaluate(() => localStorage.getItem('acpower-rooms')), null);
     assert.strictEqual((await roomKeys(page)).length, 3, 'the others left as they were');
     await page.evaluate(() => localStorage.clear());
@@ -779,7 +804,9 @@ test(
       }),
       ['Спальня', 3, 'Комната 1'],
     );
-    assert.deepStrictEqual((await roomsShown(second)).rooms, [['Спальня', TYPICAL_ROOM[1]]]);
+    assert.deepStrictEqual((await roomsShown(second)).rooms, [
+      ['Спальня', ...TYPICAL_ROOM.slice(1)],
+    ]);
     await first.evaluate(() => localStorage.clear());
     await first.close();
     await second.close();

@@ -40,9 +40,16 @@ test('a kept list is read back with only its whole entries', () => {
 });
 
 test('a room kept under its own key is read back whole, or not at all', () => {
-  const kept = { ...room({}), added: 1765800000000 };
+  const kept = { ...room({}), added: 1765800000000, counted: false };
   assert.deepStrictEqual(rooms.keptRoom(JSON.stringify({ ...kept, extra: 'x' })), kept);
+  // Kept before a total could be counted or not: not counted.
+  const earlier = { ...kept };
+  delete earlier.counted;
+  assert.deepStrictEqual(rooms.keptRoom(JSON.stringify(earlier)), kept);
+  const confirmed = { ...kept, total: '15', counted: true };
+  assert.deepStrictEqual(rooms.keptRoom(JSON.stringify(confirmed)), confirmed);
   for (const [entry, why] of [
+    [{ ...kept, counted: 'yes' }, 'counted, but not as true or false'],
     [room({}), 'no time it was added'],
     [{ ...kept, added: 1.5 }, 'a time that is not a whole number'],
     [{ ...kept, added: '1' }, 'a time that is not a number'],

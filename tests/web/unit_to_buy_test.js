@@ -132,7 +132,11 @@ test('the total a run shows, the last one, or none before it', () => {
   assert.strictEqual(unit.totalOf(line('1.23456e+07')), '1.23456e+07');
 });
 
-test('the card as text: two classes with the choice, one without it, beyond with neither', () => {
+test('the card as text: two classes with the one that covers the need, one, beyond', () => {
+  const rated = (kilowatts) =>
+    'Выбирая модель, смотрите холодопроизводительность в её паспорте: она должна быть не ' +
+    `меньше ${kilowatts}${NBSP}кВт. Киловатты класса — лишь ориентир: у моделей одного класса ` +
+    'она бывает разной.';
   const two = unit.unitLines(unit.unitToBuy('5731.16'));
   assert.deepStrictEqual(two.slice(0, 4), [
     unit.HEADING,
@@ -141,21 +145,69 @@ test('the card as text: two classes with the choice, one without it, beyond with
     `Класс выше: «24»: 7,03${NBSP}кВт, 123${NBSP}% нужной мощности.`,
   ]);
   assert.match(two[4], /мощность охлаждения.*а не мощность, которую он потребляет/);
-  assert.match(two[5], /решаете вы/);
-  assert.strictEqual(two.length, 6);
+  assert.deepStrictEqual(two.slice(5), [
+    'Всю нужную мощность даёт класс выше, «24». Класс ниже, «18», подойдёт, только если в ' +
+      'ответы уже заложен запас.',
+    rated('5,73'),
+  ]);
 
-  const one = unit.unitLines(unit.unitToBuy('5275.3'));
+  // A class at 100 % may give a little less than the total (99.5 %): the model's own rating
+  // is still compared with the total itself.
+  const one = unit.unitLines(unit.unitToBuy('5301.78'));
   assert.strictEqual(
     one[2],
     `Класс кондиционера: «18»: 5,28${NBSP}кВт, 100${NBSP}% нужной мощности.`,
   );
-  assert.ok(!one.some((text) => /решаете вы|самый маленький/.test(text)));
+  assert.strictEqual(one.at(-1), rated('5,30'));
+  assert.ok(!one.some((text) => /класс выше|самый маленький/.test(text)));
   const smallest = unit.unitLines(unit.unitToBuy('1500'));
-  assert.ok(smallest.some((text) => /самый маленький/.test(text)));
+  assert.ok(smallest.includes('Это самый маленький из обычных классов.'));
+  assert.strictEqual(smallest.at(-1), rated('1,50'));
 
   const beyond = unit.unitLines(unit.unitToBuy('20000'));
   assert.ok(beyond.some((text) => /одного бытового кондиционера не хватит/.test(text)));
-  assert.ok(!beyond.some((text) => /«\d\d»:|решаете вы/.test(text)));
+  assert.ok(!beyond.some((text) => /«\d\d»:|класс выше|паспорте/.test(text)));
+});
+
+test('a total far outside what one room needs names no class and asks for the answers checked', () => {
+  // [total, implausible, the class that covers it]
+  for (const [total, implausible, covering] of [
+    ['99.99', 'small', '07'],
+    ['15', 'small', '07'],
+    ['5e-05', 'small', '07'],
+    ['100', null, '07'],
+    ['5731.16', null, '24'],
+    ['5275.3', null, '18'],
+    ['20000', null, null],
+    ['100000', null, null],
+    ['100000.01', 'large', null],
+    ['1.23456e+07', 'large', null],
+  ]) {
+    const sized = unit.unitToBuy(total);
+    assert.strictEqual(sized.implausible, implausible, total);
+    assert.strictEqual(unit.coveringClass(sized), covering, total);
+    const lines = unit.unitLines(sized);
+    if (implausible === null) {
+      assert.ok(!lines.some((text) => /Проверьте ответы/.test(text)), total);
+      continue;
+    }
+    assert.strictEqual(lines.length, 3, total);
+    assert.match(lines[1], /^Нужная мощность охлаждения: /);
+    const why =
+      implausible === 'small' ? `мало (меньше 100${NBSP}Вт)` : `много (больше 100${NBSP}кВт)`;
+    assert.ok(lines[2].startsWith(`Для одной комнаты это слишком ${why}. Проверьте ответы`), total);
+  }
+  assert.strictEqual(unit.coveringClass(unit.unitToBuy('0')), null);
+});
+
+test('the nominal power of units of several classes together', () => {
+  for (const [names, kilowatts] of [
+    [['24', '18'], '12,31'], // 42,000 BTU/h
+    [['07'], '2,05'],
+    [['60', '60', '60', '60', '60', '60'], '105,51'], // 360,000 BTU/h
+  ]) {
+    assert.strictEqual(unit.classesKilowatts(names), kilowatts, names.join(' + '));
+  }
 });
 
 test('totals added up exactly, whatever their notation', () => {

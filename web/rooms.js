@@ -386,18 +386,14 @@ export class Rooms {
         named();
         this.rename(entry.id, name.value);
       });
-      const item = make('li');
-      item.append(
-        name,
-        ' ',
+      const figures = make('span');
+      figures.append(
         make('span', { className: 'power', textContent: `${power(entry.total)},` }),
         ' ',
         make('span', { className: 'class', textContent: classOf(entry) }),
-        ' ',
-        open,
-        ' ',
-        remove,
       );
+      const item = make('li');
+      item.append(name, ' ', figures, ' ', open, ' ', remove);
       if (!inSum(entry)) {
         const count = make('button', { type: 'button', textContent: 'Учесть в сумме' });
         count.setAttribute('aria-label', `Учесть в сумме: ${entry.name.trim() || label}`);

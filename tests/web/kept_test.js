@@ -17,6 +17,7 @@ const { waitUntil } = openBrowser;
 const {
   LIMIT,
   assertQuiet,
+  fingerFaults,
   TERMINAL_INPUT,
   inputLines,
   recorded,
@@ -102,6 +103,7 @@ for (const phone of [false, true]) {
       const page = await openPage(tests.pageUrl, { phone });
       await waitForLine(page);
       assert.deepStrictEqual(await cardText(page), [], 'no card while a run goes on');
+      if (phone) assert.deepStrictEqual(await fingerFaults(page), [], 'at the first question');
       await typeTypicalSession(page, transcripts); // the dialogue's text, checked
       const card = await cardText(page);
       assert.strictEqual(card[0], 'Какой кондиционер выбрать');
@@ -119,6 +121,10 @@ for (const phone of [false, true]) {
           .map((shown) => shown.id || shown.textContent),
       );
       assert.deepStrictEqual(overflow, []);
+      if (phone) {
+        await waitForList(page, 1); // every control of a finished run shown
+        assert.deepStrictEqual(await fingerFaults(page), [], 'at the end');
+      }
       // A new run takes the card away until its own end.
       await page.press('Enter');
       await waitForLine(page);

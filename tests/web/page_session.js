@@ -101,6 +101,50 @@ const recordPolicyBreaches = (opening) =>
   });
 const policyBreaches = (page) => page.evaluate(() => window.policyBreaches);
 
+// What a finger cannot tap surely on a phone's screen: each control shown (a button, a field,
+// a disclosure's summary) less than 44 px either way, or less than 8 px from another in the
+// same scrolled area, and the page's title cut; as lines of text, none when all is well.
+const fingerFaults = (page) =>
+  page.evaluate(() => {
+    const MIN_SIZE = 44;
+    const MIN_GAP = 8;
+    const scrolled = (element) => {
+      for (let at = element.parentElement; at; at = at.parentElement) {
+        if (/auto|scroll/.test(getComputedStyle(at).overflowY)) return at;
+      }
+      return null;
+    };
+    const controls = [...document.querySelectorAll('button, input, summary, select, a[href]')]
+      .map((element) => ({
+        name: element.getAttribute('aria-label') || element.id || element.textContent.trim(),
+        box: element.getBoundingClientRect(),
+        area: scrolled(element),
+      }))
+      .filter(({ box }) => box.width > 0 && box.height > 0);
+    const faults = [];
+    for (const { name, box } of controls) {
+      if (box.width < MIN_SIZE || box.height < MIN_SIZE) {
+        faults.push(`${name}: ${Math.round(box.width)}×${Math.round(box.height)} px`);
+      }
+    }
+    controls.forEach((one, at) => {
+      for (const other of controls.slice(at + 1)) {
+        if (one.area !== other.area) continue;
+        const apart = Math.max(
+          other.box.left - one.box.right,
+          one.box.left - other.box.right,
+          other.box.top - one.box.bottom,
+          one.box.top - other.box.bottom,
+        );
+        if (apart < MIN_GAP) faults.push(`${one.name} and ${other.name}: ${apart} px apart`);
+      }
+    });
+    const title = document.querySelector('h1');
+    if (title.scrollWidth > title.clientWidth || title.getBoundingClientRect().right > innerWidth)
+      faults.push('the title is cut');
+    return faults;
+  });
+
 const outputSoFar = (page) => page.evaluate(() => window.acpowerPage.outputBytes);
 const waitForLine = (page) => page.waitFor(() => window.acpowerPage.waitingForLine);
 const waitForEnd = (page) => page.waitFor(() => window.acpowerPage.finished);
@@ -195,6 +239,7 @@ module.exports = {
   policyBreaches,
   screenText,
   screenAtEnd,
+  fingerFaults,
   outputSoFar,
   waitForLine,
   waitForEnd,

@@ -21,6 +21,11 @@
 // with the words of its line, where a control inside a live region is spoken apart, or not at
 // all. A tap never takes the focus from the field, so a phone's keyboard stays open; from the
 // keys, the value is typed.
+//
+// The page's own instruction at a run's end (how to start again) is marked as such: a record
+// of the run (a file, the print) leaves it out.
+import WORDS from './words.json' with { type: 'json' };
+
 // A result as the program writes numbers (general notation, six digits), after ": " or "= "
 // and before a blank or the end of its line; or a menu's value, a whole number opening the
 // brackets before "Вт". Group 1 is what comes before the value, group 2 the value; or groups
@@ -101,9 +106,18 @@ export class DialogueLog {
 
   // The page's message at the end of a run, after a blank line.
   ending(message) {
-    const words = this.element.ownerDocument.createElement('span');
+    const document = this.element.ownerDocument;
+    const words = document.createElement('span');
     words.className = 'ending';
-    words.textContent = message;
+    const instructionAt = message.lastIndexOf(` ${WORDS.restart}`);
+    if (instructionAt < 0) {
+      words.textContent = message;
+    } else {
+      const instruction = document.createElement('span');
+      instruction.className = 'instruction';
+      instruction.textContent = message.slice(instructionAt);
+      words.append(message.slice(0, instructionAt), instruction);
+    }
     const lineStarted = !this.text.endsWith('\n') && this.text !== '';
     const piece = this.piece();
     piece.append(lineStarted ? '\n\n' : '\n', words, '\n');
@@ -115,6 +129,14 @@ export class DialogueLog {
   // The text of the run being shown, as it stands.
   get text() {
     return this.run ? this.run.textContent : '';
+  }
+
+  // The text of the run being shown as a record keeps it: without the page's instructions.
+  get record() {
+    if (!this.run) return '';
+    const copy = this.run.cloneNode(true);
+    for (const instruction of copy.querySelectorAll('.instruction')) instruction.remove();
+    return copy.textContent;
   }
 
   // Brings the end of the dialogue, the question being asked, into view. Hidden (read only

@@ -7,18 +7,20 @@
 //   const keeping = new KeepingButtons(window, status, {
 //     calculation(date),  the calculation's text, as of now
 //     answers(),          the last run's answers, { text, interrupted }
+//     room(),             the name of the room the last run is listed as, or ''
 //     cardLines(),        what the card says, as lines
-//     open(answers, fromLink),  a new run fed the answers, after the one going on
+//     open(answers, link),  a new run fed the answers, after the one going on; link: null,
+//                         or { room } for answers a link carried, with its room's name
 //     runAnswered(),      whether a run goes on with answers in it, which a link replaces only
 //                         when the person says so
 //     relayout(),         the page is fitted again (the status line took or gave room)
 //     focusInput(),       the focus back to where answers are typed
 //   });
-//   keeping.answersOfAddress()  the answers of the page's own link, if any, taken out of its
-//                               address once read
+//   keeping.linkOfAddress()     what the page's own link carries, { answers, room }, if it
+//                               is one, taken out of its address once read
 //   keeping.link()              the link to the last run
 // status is the line that says what a button did (a link copied, a file too large).
-import { answersOfFile, answersOfLink, fileName, linkTo } from './keeping.js';
+import { answersOfFile, answersOfLink, fileName, linkTo, roomOfLink } from './keeping.js';
 import WORDS from './words.json' with { type: 'json' };
 
 // A file of answers, at most this size: a run reads a few hundred bytes.
@@ -31,14 +33,14 @@ export class KeepingButtons {
     this.callbacks = callbacks;
     const { document, navigator } = window;
     const element = (id) => document.getElementById(id);
-    const { calculation, answers, cardLines } = callbacks;
+    const { calculation, answers, room, cardLines } = callbacks;
 
     element('save-calculation').addEventListener('click', () => {
       const now = new Date();
-      this.download(fileName('calculation', now), calculation(now));
+      this.download(fileName('calculation', now, room()), calculation(now));
     });
     element('save-answers').addEventListener('click', () =>
-      this.download(fileName('answers', new Date()), answers().text),
+      this.download(fileName('answers', new Date(), room()), answers().text),
     );
     element('copy-link').addEventListener('click', () => {
       const address = this.link();
@@ -79,22 +81,22 @@ export class KeepingButtons {
   }
 
   link() {
-    return linkTo(this.window.location.href, this.callbacks.answers());
+    return linkTo(this.window.location.href, this.callbacks.answers(), this.callbacks.room());
   }
 
-  // The answers a link carries, taken out of the page's address once read: a reload, or a phone
+  // What a link carries, taken out of the page's address once read: a reload, or a phone
   // restoring the tab, then goes on with the person's own run instead of the link's.
-  answersOfAddress() {
+  linkOfAddress() {
     const { location, history } = this.window;
     const answers = answersOfLink(location.hash);
-    if (answers) {
-      try {
-        history.replaceState(history.state, '', location.href.split('#')[0]);
-      } catch {
-        // a browser that refuses it for this page (one opened from disk): the link stays
-      }
+    if (!answers) return null;
+    const room = roomOfLink(location.hash);
+    try {
+      history.replaceState(history.state, '', location.href.split('#')[0]);
+    } catch {
+      // a browser that refuses it for this page (one opened from disk): the link stays
     }
-    return answers;
+    return { answers, room };
   }
 
   download(name, text) {
@@ -114,16 +116,16 @@ export class KeepingButtons {
       this.status.textContent = WORDS.fileTooLarge.replace('{name}', () => file.name);
       return;
     }
-    file.text().then((text) => this.callbacks.open(answersOfFile(text), false));
+    file.text().then((text) => this.callbacks.open(answersOfFile(text), null));
   }
 
   // A link opened while a run is going on (another page may open one in this page) replaces
   // the run only when the person says so, if they have answered anything in it.
   linkOpened() {
-    const answers = this.answersOfAddress();
-    if (!answers) return;
+    const link = this.linkOfAddress();
+    if (!link) return;
     const { open, runAnswered, relayout, focusInput } = this.callbacks;
-    const openLink = () => open(answers, true);
+    const openLink = () => open(link.answers, { room: link.room });
     if (!runAnswered()) {
       openLink();
       return;

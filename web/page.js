@@ -19,7 +19,7 @@ import { AnswerField, blankBefore } from './answer_field.js';
 import { Replay, answerListOf } from './answer_list.js';
 import { AnswersView } from './answers_view.js';
 import { DialogueLog } from './dialogue_log.js';
-import { calculationText } from './keeping.js';
+import { calculationText, recordHeading } from './keeping.js';
 import { KeepingButtons } from './keeping_buttons.js';
 import { LineDiscipline } from './line_discipline.js';
 import { hintFor } from './question_hints.js';
@@ -119,13 +119,16 @@ const runs = new ProgramRuns({
         const { recalculated } = runFrom;
         if (recalculated) answersView.compare(recalculated.before, runOutput, recalculated.replay);
         listedAs = null;
-        if (card.show(runOutput) && ending === ENDINGS.finished) {
+        // A room opened again, or a link that names its room, has its card say which.
+        const named = runFrom.room === null ? (runFrom.name ?? '') : rooms.nameOf(runFrom.room);
+        if (card.show(runOutput, named) && ending === ENDINGS.finished) {
           const total = totalOf(runOutput);
-          if (runFrom.link) rooms.offer(total, runs.answers);
+          if (runFrom.link) rooms.offer(total, runs.answers, runFrom.name);
           else if (recalculated)
             listedAs = rooms.addRecalculated(total, runs.answers, recalculated.room);
           else listedAs = rooms.add(total, runs.answers, runFrom.room) ?? runFrom.room;
         }
+        headRecord();
         listAnswers();
         screenFit.fit(); // the dialogue gives the panel its room
         shown();
@@ -255,7 +258,7 @@ let answersToOpen = null; // for the run after the one being stopped
 // Where a run's answers came from: typed, or fed from a listed room (its id) or a link; the
 // rooms list a run by it.
 const TYPED = { link: false, room: null };
-const FROM_LINK = { link: true, room: null };
+const fromLink = (name) => ({ link: true, room: null, name });
 let runFrom = TYPED;
 let nextRunFrom = TYPED;
 
@@ -269,14 +272,31 @@ function openAnswers(answers, from = TYPED) {
   if (runs.inProgress) received('\x03');
 }
 
+// A finished run's records (its file, its link, the print) carry the name of the room it is
+// listed as, as the person has typed it by then; or the name its link gave it.
+const roomName = () => (listedAs === null ? (runFrom.name ?? '') : rooms.nameOf(listedAs));
 const VERSION = document.querySelector('meta[name="generator"]').content.split(' ')[1];
 const calculation = (date) =>
-  calculationText({ version: VERSION, date, dialogue: log.text, card: card.lines });
+  calculationText({
+    version: VERSION,
+    date,
+    room: roomName(),
+    dialogue: log.record,
+    card: card.lines,
+  });
+// The print opens with what the file opens with: the date, and the room's name; as of the
+// run's end, and again as the page is printed.
+function headRecord() {
+  const heading = recordHeading({ version: VERSION, date: new Date(), room: roomName() });
+  element('record').textContent = heading.join('\n');
+}
+window.addEventListener('beforeprint', headRecord);
 const keeping = new KeepingButtons(window, kept, {
   calculation,
   answers: () => runs.answers,
+  room: roomName,
   cardLines: () => card.lines,
-  open: (answers, fromLink) => openAnswers(answers, fromLink ? FROM_LINK : TYPED),
+  open: (answers, link) => openAnswers(answers, link ? fromLink(link.room) : TYPED),
   runAnswered: () => runs.inProgress && (runs.answers.text !== '' || runs.typing !== ''),
   relayout: () => screenFit.fit(),
   focusInput,
@@ -298,9 +318,9 @@ exposeToTests({
 // they were left in the browser's storage, the first question comes first.
 const begin = () => {
   arrange();
-  const answers = keeping.answersOfAddress();
-  if (answers) nextRunFrom = FROM_LINK;
-  runs.start(answers);
+  const link = keeping.linkOfAddress();
+  if (link) nextRunFrom = fromLink(link.room);
+  runs.start(link?.answers);
   setTimeout(() => rooms.render());
 };
 if (textView || document.readyState !== 'loading') setTimeout(begin);

@@ -25,8 +25,11 @@
 //   rooms.addRecalculated(total, answers, source)
 //                               a run recalculated from the room `source` with answers
 //                               changed: listed, with a button to put it in that room's place
-//   rooms.offer(total, answers) a finished run opened from a link, which anyone may have made:
-//                               not listed unless the person asks, with a button beside it
+//   rooms.offer(total, answers, name)
+//                               a finished run opened from a link, which anyone may have made:
+//                               not listed unless the person asks, with a button beside it;
+//                               listed under the name the link gave it
+//   rooms.nameOf(id)            the name given to a listed room, or ''
 //   rooms.entries               [{ id, name, total, answers, counted }], in the order they
 //                               were added; counted: the person said to count a total far
 //                               outside what one room needs
@@ -167,7 +170,7 @@ export class Rooms {
     return rooms.sort((one, other) => one.added - other.added || (one.id < other.id ? -1 : 1));
   }
 
-  add(total, answers, from = null) {
+  add(total, answers, from = null, name = '') {
     if (!positive(total)) return;
     const opened = from === null ? null : this.entries.find((entry) => entry.id === from);
     if (
@@ -179,7 +182,7 @@ export class Rooms {
       this.say(`Этот расчёт уже в списке: ${this.label(opened)}.`);
       return;
     }
-    const room = { name: '', total, answers: { ...answers }, added: Date.now(), counted: false };
+    const room = { name, total, answers: { ...answers }, added: Date.now(), counted: false };
     const id = newId(this.window);
     this.write(id, room);
     const label = this.label({ id, ...room });
@@ -188,6 +191,10 @@ export class Rooms {
         (inSum(room) ? '' : ' В сумму он не вошёл: проверьте ответы.'),
     );
     return id;
+  }
+
+  nameOf(id) {
+    return this.entries.find((entry) => entry.id === id)?.name.trim() ?? '';
   }
 
   // A room's name as the list shows it: the one given, or its place in the list.
@@ -264,13 +271,13 @@ export class Rooms {
 
   // A finished run that is not listed unless the person asks (one opened from a link, which
   // anyone may have made): the list offers to add it.
-  offer(total, answers) {
+  offer(total, answers, name = '') {
     if (!positive(total)) return;
     this.say('Расчёт открыт по ссылке и в список комнат не добавлен.', {
       label: 'Добавить в список',
       run: () => {
         // The button is gone: the focus goes to the new room's name, to be typed next.
-        this.focusRoom(this.add(total, answers));
+        this.focusRoom(this.add(total, answers, null, name));
       },
     });
   }

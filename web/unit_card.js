@@ -6,8 +6,8 @@
 // and paragraphs were heard shuffled, and a section's name was heard once more by itself.
 //
 //   const card = new UnitCard(element);
-//   card.show(output)   the card for a run's output; false, and nothing shown, when the run
-//                       ended before its total
+//   card.show(output, room)  the card for a run's output, with the name of its room, if it
+//                       has one; false, and nothing shown, when the run ended before its total
 //   card.lines          what the card says, as lines of text (empty when none is shown)
 //   card.clear()
 import { totalOf, unitLines, unitToBuy } from './unit_to_buy.js';
@@ -18,11 +18,12 @@ export class UnitCard {
     this.lines = [];
   }
 
-  show(output) {
+  show(output, room = '') {
     this.clear();
     const total = totalOf(output);
     if (total === null) return false;
     this.lines = unitLines(unitToBuy(total));
+    if (room) this.lines[0] += ` для комнаты «${room}»`;
     const document = this.element.ownerDocument;
     const [heading, ...sentences] = this.lines;
     const line = (text, className) =>

@@ -30,6 +30,20 @@ test('a link carries any answers, Ctrl+C too, and gives them back the same', () 
   }
 });
 
+test("a link carries its room's name beside the answers, whatever characters it holds", () => {
+  const answers = { text: '2\n1.5\n', interrupted: true };
+  for (const room of ['Спальня', 'Детская & кабинет #2', 'a=b&room=c', '100%']) {
+    const { hash } = new URL(keeping.linkTo(PAGE, answers, room));
+    assert.deepStrictEqual(keeping.answersOfLink(hash), answers, room);
+    assert.strictEqual(keeping.roomOfLink(hash), room, room);
+  }
+  // No name, or blanks only: none carried; a link of an earlier version carries none.
+  assert.strictEqual(keeping.linkTo(PAGE, answers, '  '), keeping.linkTo(PAGE, answers));
+  for (const fragment of ['#answers=2%0A', '#answers=2%0A&room=%', '#top', '']) {
+    assert.strictEqual(keeping.roomOfLink(fragment), '', fragment);
+  }
+});
+
 test('a link made on a page opened from a link carries the new answers, not the old', () => {
   const first = keeping.linkTo(PAGE, { text: '1\n', interrupted: false });
   const second = keeping.linkTo(first, { text: '2\n', interrupted: false });
@@ -67,5 +81,23 @@ test('the calculation: a header, the dialogue, the card, a blank line between, a
     keeping.calculationText({ version: '1', date, dialogue: 'Вопрос: ^C\n', card: [] }),
     'Расчёт мощности кондиционера (acpower 1), 04.12.2026 09:05\n\nВопрос: ^C\n',
   );
-  assert.strictEqual(keeping.fileName('answers', date), 'acpower-answers-2026-12-04-0905.txt');
+  assert.strictEqual(
+    keeping.calculationText({ version: '1', date, room: ' Спальня ', dialogue: '1\n', card: [] }),
+    'Расчёт мощности кондиционера (acpower 1), 04.12.2026 09:05\nКомната: Спальня\n\n1\n',
+  );
+});
+
+test("a file's name: what it keeps, the room's name as a file system takes it, the date", () => {
+  const date = new Date(2026, 11, 4, 9, 5);
+  for (const [what, room, name] of [
+    ['answers', '', 'ответы-2026-12-04-0905.txt'],
+    ['calculation', '', 'расчёт-2026-12-04-0905.txt'],
+    ['calculation', 'Спальня', 'расчёт-Спальня-2026-12-04-0905.txt'],
+    ['answers', ' Детская / кабинет: №2 ', 'ответы-Детская-кабинет-2-2026-12-04-0905.txt'],
+    ['answers', '../..', 'ответы-2026-12-04-0905.txt'],
+    ['answers', `${'я'.repeat(39)} б`, `ответы-${'я'.repeat(39)}-2026-12-04-0905.txt`],
+    ['answers', 'x'.repeat(50), `ответы-${'x'.repeat(40)}-2026-12-04-0905.txt`],
+  ]) {
+    assert.strictEqual(keeping.fileName(what, date, room), name, room);
+  }
 });

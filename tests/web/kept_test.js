@@ -350,7 +350,8 @@ for (const [what, lines, linuxOut] of SESSIONS) {
 }
 
 test(
-  `${engine}: the calculation's file is the dialogue under a header, then the card`,
+  `${engine}: the calculation's file is the dialogue under a header, then the card, without ` +
+    "the page's own instruction",
   LIMIT,
   async () => {
     const page = await openPage(tests.pageUrl);
@@ -366,9 +367,12 @@ test(
       /^Расчёт мощности кондиционера \(acpower \d+\.\d+\.\d+\), \d\d\.\d\d\.\d{4} \d\d:\d\d$/,
     );
     assert.ok(header.includes(`(${version})`), header);
+    const shown = await lastRun(page);
+    const instruction = ` ${WORDS.restart}`;
+    assert.ok(shown.includes(instruction), 'the page says how to start again');
     assert.strictEqual(
       rest.join('\n\n'),
-      `${(await lastRun(page)).trimEnd()}\n\n${(await cardText(page)).join('\n')}\n`,
+      `${shown.replace(instruction, '').trimEnd()}\n\n${(await cardText(page)).join('\n')}\n`,
     );
     await page.close();
   },
@@ -819,6 +823,51 @@ test(
   },
 );
 
+// Names the room the page's last run is listed as, as a person types it.
+const nameLastRoom = (page, name) =>
+  page.evaluate((typed) => {
+    const field = [...document.querySelectorAll('#rooms li input')].pop();
+    field.value = typed;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }, name);
+
+test(
+  `${engine}: a room's name goes with its records: the file, the link, the card of the link's ` +
+    'run and of the room opened again',
+  LIMIT,
+  async () => {
+    const page = await openEmptied();
+    await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
+    await waitForEnd(page);
+    await nameLastRoom(page, 'Детская & кабинет');
+    const { calculation, link } = await kept(page);
+    assert.match(
+      calculation,
+      /^Расчёт мощности кондиционера \(acpower [^)]*\), [^\n]*\nКомната: Детская & кабинет\n\n/,
+    );
+    assert.ok(link.endsWith(`&room=${encodeURIComponent('Детская & кабинет')}`), link);
+    const titled = 'Какой кондиционер выбрать для комнаты «Детская & кабинет»';
+
+    const opened = await openPage(link);
+    await waitForRun(opened);
+    assert.strictEqual((await cardText(opened))[0], titled, "the link's run");
+    await clickRooms(opened, 'Добавить в список');
+    assert.deepStrictEqual(
+      (await roomsShown(opened)).rooms.map(([name]) => name),
+      ['Детская & кабинет', 'Детская & кабинет'],
+    );
+    await opened.close();
+
+    await clickRooms(page, 'Открыть');
+    await waitForRun(page, 2);
+    assert.strictEqual((await cardText(page))[0], titled, 'the room opened again');
+    assert.ok((await kept(page)).calculation.includes('\nКомната: Детская & кабинет\n'));
+    await page.evaluate(() => localStorage.clear());
+    await assertQuiet(page);
+    await page.close();
+  },
+);
+
 if (engine === 'chromium') {
   test(
     'chromium: the files as the browser downloads them, under the page policy, and the ' +
@@ -877,12 +926,14 @@ if (engine === 'chromium') {
   );
 
   test(
-    'chromium: the page printed holds the dialogue and the card, and none of its buttons',
+    'chromium: the page printed opens with its date, room, card and rooms, the dialogue after, ' +
+      'and none of its buttons or instructions',
     LIMIT,
     async () => {
       const page = await openPage(tests.pageUrl);
       await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
       await waitForEnd(page);
+      await nameLastRoom(page, 'Спальня');
       const pdf = await page.puppeteer.pdf({ format: 'A4' });
       const read = spawnSync(pdftotext, ['-layout', '-', '-'], { input: pdf, encoding: 'utf8' });
       assert.strictEqual(read.status, 0, read.stderr);
@@ -895,8 +946,29 @@ if (engine === 'chromium') {
       ]) {
         assert.ok(text.includes(shown), shown);
       }
-      // The end message names the button; the button itself is not printed.
-      assert.ok(!text.replace('«Начать заново»', '').includes('Начать заново'));
+      const at = (shown) => {
+        assert.ok(text.includes(shown), shown);
+        return text.indexOf(shown);
+      };
+      assert.match(
+        text,
+        /Расчёт мощности кондиционера \(acpower [^)]*\), \d\d\.\d\d\.\d{4} \d\d:\d\d/,
+      );
+      const order = [
+        'Расчёт мощности кондиционера (acpower',
+        'Комната: Спальня',
+        'Какой кондиционер выбрать',
+        'Комнаты',
+        'Введите количетсво окон: 2',
+        '= 5731.16',
+      ].map(at);
+      assert.deepStrictEqual(
+        order,
+        [...order].sort((one, other) => one - other),
+        'the heading, the card and the rooms before the dialogue',
+      );
+      // Neither the instruction to start again nor its button is printed.
+      assert.ok(!text.includes('Начать заново') && !text.includes('Чтобы начать'));
       for (const hidden of [
         'Сохранить',
         'Скопировать',

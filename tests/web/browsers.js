@@ -83,12 +83,25 @@ const clipboardPaste = (evaluate) => (text, selector) =>
       for (let attempt = 0; attempt < 6 && !happened; ++attempt) {
         if (attempt > 0) await new Promise((resume) => setTimeout(resume, 100 * 2 ** attempt));
         await navigator.clipboard.writeText(pasted);
+        // Read back until the clipboard holds it: the page's paste reads what the browser holds,
+        // which a busy browser may not have taken from the page yet.
+        for (let read = 0; read < 20 && (await navigator.clipboard.readText()) !== pasted; ++read)
+          await new Promise((resume) => setTimeout(resume, 50));
         element.focus();
         element.addEventListener('paste', seen, { capture: true, once: true });
         document.execCommand('paste');
         element.removeEventListener('paste', seen, { capture: true });
       }
-      if (!happened) throw new Error('the browser did not paste, six times');
+      if (!happened) {
+        // How the page stood, to tell why: a paste goes to the focused element of a window
+        // that has the focus.
+        const active = document.activeElement;
+        throw new Error(
+          'the browser did not paste, six times (the document ' +
+            `${document.hasFocus() ? 'had' : 'had not'} the focus, ${document.visibilityState}; ` +
+            `the focus on ${active === element ? 'the element' : active?.tagName})`,
+        );
+      }
     },
     text,
     selector,

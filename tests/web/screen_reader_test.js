@@ -120,7 +120,10 @@ test(`${engine}: the typical session heard in order, each piece once`, LIMIT, as
     .map(words)
     .filter((line) => line !== '')) {
     const found = afterEnding.indexOf(line, cardAt);
-    assert.ok(found >= cardAt, `the card's «${line}» heard after the end, in order`);
+    assert.ok(
+      found >= cardAt,
+      `the card's «${line}» heard after the end, in order\nheard: ${heard.join('\n')}`,
+    );
     assert.strictEqual(heard.filter((said) => said.includes(line)).length, 1, `«${line}» once`);
     cardAt = found + line.length;
   }

@@ -16,6 +16,15 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/acpower-orca.XXXXXX")
 started=()
 finish() {
   for pid in "${started[@]}"; do kill "$pid" 2> /dev/null || true; done
+  # Orca may be inside a call to a browser that has gone (seen with Chromium), where Python
+  # takes no signal: after five seconds it is killed outright.
+  for _ in $(seq 50); do
+    alive=0
+    for pid in "${started[@]}"; do kill -0 "$pid" 2> /dev/null && alive=1; done
+    ((alive)) || break
+    sleep 0.1
+  done
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
   rm -rf "$folder"
 }

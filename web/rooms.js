@@ -3,10 +3,11 @@
 // (a guide to a multi-split system's outdoor unit, which the maker's tables decide). A total
 // far outside what one room needs (unit_to_buy.js) is listed without a class and kept out of
 // the sum until the person says to count it. Each room can be opened again (its answers fed to
-// a new run), renamed and removed, and the list cleared; a removal can be taken back. The list is kept on the device, in the browser's storage, for the page's address (the
-// browser shares its storage among the pages of one origin: two copies of the page on one host
-// each keep their own list), and nothing of it leaves the device; where the browser keeps
-// nothing, it lasts while the page is open, and says so.
+// a new run), renamed and removed, and the list cleared; a removal can be taken back. The list
+// is kept on the device, in the browser's storage, for the page's address (the browser shares
+// its storage among the pages of one origin: two copies of the page on one host each keep
+// their own list), and nothing of it leaves the device; where the browser keeps nothing, it
+// lasts while the page is open, and says so.
 //
 // Each room is kept under a key of its own, and every change re-reads the storage and writes
 // or removes that room's key alone: pages of the address open at once (two tabs finishing

@@ -109,10 +109,8 @@ const runs = new ProgramRuns({
     // The page says so, after a blank line, and offers a new run; below, the air conditioner
     // to buy for the run's total, if it showed one.
     ended(ending, shown) {
-      // Said in the log at once, not once the terminal has drawn it: in the frame of the run's
-      // last line, it joins that line's paragraph, and a screen reader says the two in order.
-      log.ending(ending.dialogue);
       const say = () => {
+        log.ending(ending.dialogue);
         question.textContent = ending.dialogue;
         hint.hidden = true;
         element('finished-text').textContent = ending.panel;

@@ -108,7 +108,7 @@ foreach(server nginx apache lighttpd caddy python)
 endforeach()
 # What Debian's screen reader, Orca, says of the typical session in Firefox, on a virtual
 # display with a session bus and the accessibility bus (with_screen_reader.sh). Chromium is not
-# heard yet: there Orca now and then says the card before the last answer and the end message.
+# heard yet: there Orca says the end message before the last answer.
 find_program(ACPOWER_ORCA orca REQUIRED)
 find_program(ACPOWER_DBUS_RUN_SESSION dbus-run-session REQUIRED)
 add_test(NAME web_heard_in_firefox

@@ -37,6 +37,7 @@
 // storage is the browser's localStorage (or null, or one that throws); address is the page's
 // address; open(answers, id) starts a run fed the answers of the room `id`.
 import {
+  NBSP,
   classesKilowatts,
   coveringClass,
   positive,
@@ -52,7 +53,6 @@ const KEY_PREFIX = 'acpower-room ';
 const OUTDOOR_UNIT =
   'Наружный блок подбирают по таблицам его производителя: сумма номинальных мощностей ' +
   'внутренних блоков должна входить в допустимый для него диапазон.';
-const NBSP = '\u00a0';
 const NOT_KEPT = 'Этот браузер не сохраняет список комнат: он пропадёт, когда страница закроется.';
 
 // Whether a kept entry is whole: what another version, another page of the same origin or a
@@ -94,6 +94,9 @@ export function keptRoom(text) {
   const room = { name, total, answers: { text: answers.text, interrupted: answers.interrupted } };
   return { ...room, added, counted: entry.counted === true };
 }
+
+// A room as the list's status line says it: its name in quotes, or its place ("комната 2").
+const spoken = (name, place) => (name.trim() ? `«${name.trim()}»` : `комната ${place}`);
 
 // Whether a room's total goes into the sum: one that one room may need, or one the person
 // said to count.
@@ -200,10 +203,7 @@ export class Rooms {
 
   // A room's name as the list shows it: the one given, or its place in the list.
   label(room) {
-    const name = room.name.trim();
-    if (name) return `«${name}»`;
-    const place = this.entries.findIndex((entry) => entry.id === room.id);
-    return `комната ${place + 1}`;
+    return spoken(room.name, this.entries.findIndex((entry) => entry.id === room.id) + 1);
   }
 
   // Keeps a room under its key, or while the page is open where the storage keeps nothing.
@@ -329,7 +329,7 @@ export class Rooms {
       lines.push(`Всего: ${power(sumOf(counted.map((room) => room.total)))}.`);
     }
     const left = entries.flatMap((room, index) =>
-      inSum(room) ? [] : [room.name.trim() ? `«${room.name.trim()}»` : `комната ${index + 1}`],
+      inSum(room) ? [] : [spoken(room.name, index + 1)],
     );
     if (left.length > 0) {
       lines.push(`Не вошли в сумму, пока не проверены их ответы: ${left.join(', ')}.`);
@@ -379,12 +379,16 @@ export class Rooms {
       const open = make('button', { type: 'button', textContent: 'Открыть' });
       open.addEventListener('click', () => this.open(entry.answers, entry.id));
       const remove = make('button', { type: 'button', textContent: 'Удалить' });
-      remove.addEventListener('click', () =>
-        this.remove([entry], entry.name.trim() ? `«${entry.name.trim()}»` : label.toLowerCase()),
-      );
+      remove.addEventListener('click', () => this.remove([entry], spoken(entry.name, index + 1)));
+      const buttons = [open, remove];
+      if (!inSum(entry)) {
+        const count = make('button', { type: 'button', textContent: 'Учесть в сумме' });
+        count.addEventListener('click', () => this.count(entry.id, spoken(entry.name, index + 1)));
+        buttons.push(count);
+      }
       // Heard with the room's name, which may change.
       const named = () => {
-        for (const button of [open, remove]) {
+        for (const button of buttons) {
           button.setAttribute('aria-label', `${button.textContent}: ${entry.name.trim() || label}`);
         }
       };
@@ -401,15 +405,8 @@ export class Rooms {
         make('span', { className: 'class', textContent: classOf(entry) }),
       );
       const item = make('li');
-      item.append(name, ' ', figures, ' ', open, ' ', remove);
-      if (!inSum(entry)) {
-        const count = make('button', { type: 'button', textContent: 'Учесть в сумме' });
-        count.setAttribute('aria-label', `Учесть в сумме: ${entry.name.trim() || label}`);
-        count.addEventListener('click', () =>
-          this.count(entry.id, entry.name.trim() ? `«${entry.name.trim()}»` : label.toLowerCase()),
-        );
-        item.append(' ', count);
-      }
+      item.append(name, ' ', figures);
+      for (const button of buttons) item.append(' ', button);
       list.append(item);
       if (renaming && renaming.dataset.room === entry.id && name.value === renaming.value) {
         name.dataset.focusAt = `${renaming.selectionStart} ${renaming.selectionEnd}`;

@@ -31,7 +31,7 @@
 
 const TOTAL = /Необходимая мощность кондиционера для вашего помещения \(Вт\) = (\S+)/g;
 
-const NBSP = '\u00a0';
+export const NBSP = '\u00a0';
 // BTU/h in one watt, in millionths.
 const BTU_PER_WATT_MILLIONTHS = 3412142n;
 export const CLASSES = ['07', '09', '12', '18', '24', '30', '36', '48', '60'];

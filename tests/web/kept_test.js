@@ -451,6 +451,18 @@ const clickRooms = (page, text, at = 0) =>
     text,
     at,
   );
+// Names the `at`th room of the list (by default the last, the page's last run), as a person
+// types it.
+const nameRoom = (page, name, at = -1) =>
+  page.evaluate(
+    (typed, index) => {
+      const field = [...document.querySelectorAll('#rooms li input')].at(index);
+      field.value = typed;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    name,
+    at,
+  );
 // A page whose storage holds no rooms, at its first question.
 async function openEmptied() {
   const page = await openPage(tests.pageUrl);
@@ -469,11 +481,7 @@ test(
     const page = await openEmptied();
     await dropFile(page, TYPICAL_IN); // the run at the first question stopped for it
     await waitForList(page, 2);
-    await page.evaluate(() => {
-      const name = document.querySelector('#rooms li input');
-      name.value = 'Кабинет';
-      name.dispatchEvent(new Event('input', { bubbles: true }));
-    });
+    await nameRoom(page, 'Кабинет', 0);
     await changeAnswer(page, 2, '1.4');
     await waitForList(page, 3);
     const room = [`5,84${NBSP}кВт (5836,28${NBSP}Вт),`, 'класс «24»'];
@@ -533,11 +541,7 @@ test(
       (await roomsShown(page)).said,
       'Расчёт добавлен в список комнат: комната 1.',
     );
-    await page.evaluate(() => {
-      const name = document.querySelector('#rooms input');
-      name.value = 'Гостиная';
-      name.dispatchEvent(new Event('input', { bubbles: true }));
-    });
+    await nameRoom(page, 'Гостиная', 0);
     await page.click('#restart');
     await typeLines(
       page,
@@ -823,14 +827,6 @@ test(
   },
 );
 
-// Names the room the page's last run is listed as, as a person types it.
-const nameLastRoom = (page, name) =>
-  page.evaluate((typed) => {
-    const field = [...document.querySelectorAll('#rooms li input')].pop();
-    field.value = typed;
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  }, name);
-
 test(
   `${engine}: a room's name goes with its records: the file, the link, the card of the link's ` +
     'run and of the room opened again',
@@ -839,7 +835,7 @@ test(
     const page = await openEmptied();
     await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
     await waitForEnd(page);
-    await nameLastRoom(page, 'Детская & кабинет');
+    await nameRoom(page, 'Детская & кабинет');
     const { calculation, link } = await kept(page);
     assert.match(
       calculation,
@@ -933,7 +929,7 @@ if (engine === 'chromium') {
       const page = await openPage(tests.pageUrl);
       await typeLines(page, TYPICAL_LINES, pasteLine(TERMINAL_INPUT));
       await waitForEnd(page);
-      await nameLastRoom(page, 'Спальня');
+      await nameRoom(page, 'Спальня');
       const pdf = await page.puppeteer.pdf({ format: 'A4' });
       const read = spawnSync(pdftotext, ['-layout', '-', '-'], { input: pdf, encoding: 'utf8' });
       assert.strictEqual(read.status, 0, read.stderr);

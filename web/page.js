@@ -58,13 +58,14 @@ const answers = new AnswerField(
   { form: element('line'), field: element('answer'), button: element('send') },
   (lines) => received(lines.map((text) => `${LineDiscipline.printable(text)}\r`).join('')),
 );
-const card = new UnitCard(element('unit'));
 // What the run being shown has written, as text: the card reads its total from it.
 let runOutput = '';
 const screenFit = new ScreenFit(window, () => {
   if (!textView) terminalView.fit();
   log.scrollToEnd();
 });
+// The card comes a frame after the end; the dialogue then gives it its room.
+const card = new UnitCard(element('unit'), () => screenFit.fit());
 
 const runs = new ProgramRuns({
   createProgram,
@@ -108,8 +109,10 @@ const runs = new ProgramRuns({
     // The page says so, after a blank line, and offers a new run; below, the air conditioner
     // to buy for the run's total, if it showed one.
     ended(ending, shown) {
+      // Said in the log at once, not once the terminal has drawn it: in the frame of the run's
+      // last line, it joins that line's paragraph, and a screen reader says the two in order.
+      log.ending(ending.dialogue);
       const say = () => {
-        log.ending(ending.dialogue);
         question.textContent = ending.dialogue;
         hint.hidden = true;
         element('finished-text').textContent = ending.panel;
@@ -305,6 +308,7 @@ const keeping = new KeepingButtons(window, kept, {
 exposeToTests({
   terminalView,
   runs,
+  card,
   kept: () => ({
     calculation: calculation(new Date()),
     answers: runs.answers,

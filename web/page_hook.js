@@ -1,8 +1,9 @@
 // What the page's tests read of it, as window.acpowerPage: the terminal (null until shown),
 // whether the program waits for a line, how many bytes the last run has written, whether the
-// end has been shown, how many runs have begun, and what the keeping buttons save, as of now.
-//   exposeToTests({ terminalView, runs, kept })   kept(): { calculation, answers, link }
-export function exposeToTests({ terminalView, runs, kept }) {
+// end has been shown (the card under it too), how many runs have begun, and what the keeping
+// buttons save, as of now.
+//   exposeToTests({ terminalView, runs, card, kept })   kept(): { calculation, answers, link }
+export function exposeToTests({ terminalView, runs, card, kept }) {
   window.acpowerPage = {
     get terminal() {
       return terminalView.terminal;
@@ -14,7 +15,7 @@ export function exposeToTests({ terminalView, runs, kept }) {
       return runs.waitingForLine;
     },
     get finished() {
-      return runs.finished;
+      return runs.finished && !card.pending;
     },
     get runsStarted() {
       return runs.started;

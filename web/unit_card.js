@@ -1,21 +1,33 @@
 // The card under a finished run: the air conditioner to buy for the total the run showed
 // (unit_to_buy.js). Its element is a live region that stays empty while a run goes on; the
-// card is put into it whole once the run's end has been shown, so a screen reader hears it
-// once, after the end. The card is one paragraph, its title the first line: Chromium hands a
-// screen reader each object put into a live region on its own, in no set order, so a heading
-// and paragraphs were heard shuffled, and a section's name was heard once more by itself.
+// card is put into it whole once the run's end has been drawn, so a screen reader hears it
+// once, after the end. A browser hands a screen reader a page's changes in batches, in no set
+// order within one: put in with the end message, the card was heard before it (in Firefox,
+// when both came in one frame; in Chromium, which sends a batch only once the one before has
+// been taken, even two frames later, in one batch with the list of answers shown at the end).
+// So the card waits half a second more once the end has been drawn, in which that batch goes.
+// The card is one paragraph, its title the first line: Chromium hands a screen reader each
+// object put into a live region on its own, in no set order, so a heading and paragraphs were
+// heard shuffled, and a section's name was heard once more by itself.
 //
-//   const card = new UnitCard(element);
+//   const card = new UnitCard(element, shown);  shown(): the card is now on the screen
 //   card.show(output, room)  the card for a run's output, with the name of its room, if it
 //                       has one; false, and nothing shown, when the run ended before its total
-//   card.lines          what the card says, as lines of text (empty when none is shown)
-//   card.clear()
+//   card.lines          what the card says, as lines of text (empty when none is shown), at
+//                       once, though the card itself is shown half a second later
+//   card.pending        whether a card is about to be shown
+//   card.clear()        takes the card away, or the one about to be shown
 import { totalOf, unitLines, unitToBuy } from './unit_to_buy.js';
 
+// How long the card waits once the end has been drawn.
+const AFTER_THE_END_MS = 500;
+
 export class UnitCard {
-  constructor(element) {
+  constructor(element, shown = () => {}) {
     this.element = element;
+    this.shown = shown;
     this.lines = [];
+    this.pending = false;
   }
 
   show(output, room = '') {
@@ -24,8 +36,23 @@ export class UnitCard {
     if (total === null) return false;
     this.lines = unitLines(unitToBuy(total));
     if (room) this.lines[0] += ` для комнаты «${room}»`;
+    const lines = this.lines;
+    this.pending = true;
+    const view = this.element.ownerDocument.defaultView;
+    view.requestAnimationFrame(() =>
+      view.setTimeout(() => {
+        if (this.lines !== lines) return; // cleared, or another card asked for since
+        this.pending = false;
+        this.element.append(this.made(lines));
+        this.shown();
+      }, AFTER_THE_END_MS),
+    );
+    return true;
+  }
+
+  made(lines) {
     const document = this.element.ownerDocument;
-    const [heading, ...sentences] = this.lines;
+    const [heading, ...sentences] = lines;
     const line = (text, className) =>
       Object.assign(document.createElement('span'), { className, textContent: text });
     const text = document.createElement('p');
@@ -36,12 +63,12 @@ export class UnitCard {
     card.className = 'unit';
     card.tabIndex = 0; // scrolled with the keys where the screen is too small for it
     card.append(text);
-    this.element.append(card);
-    return true;
+    return card;
   }
 
   clear() {
     this.lines = [];
+    this.pending = false;
     this.element.replaceChildren();
   }
 }

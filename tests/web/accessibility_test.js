@@ -289,6 +289,21 @@ if (engine === 'chromium') {
       LIMIT,
       async () => {
         const page = await openPage(profile);
+        // When the end message enters the log, and when the card enters its region.
+        await page.evaluate(() => {
+          window.enteredAt = {};
+          const seen = (name, selector) => () => {
+            if (!window.enteredAt[name] && document.querySelector(selector))
+              window.enteredAt[name] = performance.now();
+          };
+          const watch = (id, name, selector) =>
+            new MutationObserver(seen(name, selector)).observe(document.getElementById(id), {
+              childList: true,
+              subtree: true,
+            });
+          watch('log', 'ending', '#log .ending');
+          watch('unit', 'card', '#unit .title');
+        });
         let heard = '';
         await typeLines(page, inputLines(TYPICAL_IN), async (typing, line) => {
           const screen = await screenText(typing);
@@ -321,6 +336,10 @@ if (engine === 'chromium') {
         // while the run went on, and not in the log.
         const card = await liveRegionText(page, 'unit');
         assert.strictEqual(card.live, 'polite');
+        // Well after the end: a browser that hands the two to a screen reader in one batch
+        // hands them over in either order.
+        const { ending, card: cardAt } = await page.evaluate(() => window.enteredAt);
+        assert.ok(cardAt - ending >= 450, `the card ${cardAt - ending} ms after the end`);
         assert.match(card.text, /^Какой кондиционер выбрать.*5,73\u00a0кВт.*«18».*«24»/s);
         assert.ok(!log.text.includes('Какой кондиционер'), 'the card is not in the log');
         // A new run is announced, after the last, which stays.

@@ -106,17 +106,18 @@ foreach(server nginx apache lighttpd caddy python)
             ${npm_modules} ${PROJECT_SOURCE_DIR}/tests/transcripts)
   list(APPEND browser_tests web_site_on_${server})
 endforeach()
-# What Debian's screen reader, Orca, says of the typical session in Firefox, on a virtual
-# display with a session bus and the accessibility bus (with_screen_reader.sh). Chromium is not
-# heard yet: there Orca says the end message before the last answer.
+# What Debian's screen reader, Orca, says of the typical session in Firefox and in Chromium, on
+# a virtual display with a session bus and the accessibility bus (with_screen_reader.sh).
 find_program(ACPOWER_ORCA orca REQUIRED)
 find_program(ACPOWER_DBUS_RUN_SESSION dbus-run-session REQUIRED)
-add_test(NAME web_heard_in_firefox
-  COMMAND ${ACPOWER_XVFB_RUN} --auto-servernum ${web_tests}/with_screen_reader.sh
-          ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js firefox ${page_test_arguments})
-# Orca runs once for each user: a second one refuses to start.
-set_tests_properties(web_heard_in_firefox PROPERTIES RESOURCE_LOCK orca)
-list(APPEND browser_tests web_heard_in_firefox)
+foreach(engine firefox chromium)
+  add_test(NAME web_heard_in_${engine}
+    COMMAND ${ACPOWER_XVFB_RUN} --auto-servernum ${web_tests}/with_screen_reader.sh
+            ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js ${engine} ${page_test_arguments})
+  # Orca runs once for each user: a second one refuses to start.
+  set_tests_properties(web_heard_in_${engine} PROPERTIES RESOURCE_LOCK orca)
+  list(APPEND browser_tests web_heard_in_${engine})
+endforeach()
 add_test(NAME web_page_in_chromium_closely
   COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}
           ${PROJECT_BINARY_DIR}/screenshots)

@@ -9,9 +9,22 @@
 //   answers.dispose()      the field left as it was
 //   blankBefore(typed)     ' ' when a value picked after `typed` needs a blank to stand apart
 //                          from it, as typed values do, else ''; the terminal's picks use it too
+//   describedOnReturn(field, id)  the field described by the element `id` (the question) once
+//                          the person has left it; the terminal's field uses it too
 // enterLines(lines) is called with the lines finished at once, each without its line end: one
 // for Enter, all of a paste's in one call, however many.
 export const blankBefore = (typed) => (typed !== '' && !/\s$/.test(typed) ? ' ' : '');
+
+// While the person stays in the field, the dialogue's log says each question as it comes: a
+// description would have a screen reader say the question again with the field (the first one
+// twice as the page opens, the field focused). Coming back to the field from elsewhere, they
+// hear the question being asked with it.
+export function describedOnReturn(field, id) {
+  field.removeAttribute('aria-describedby');
+  field.addEventListener('blur', () => field.setAttribute('aria-describedby', id), {
+    once: true,
+  });
+}
 
 export class AnswerField {
   constructor({ form, field, button }, enterLines) {

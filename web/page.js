@@ -15,7 +15,7 @@
 // Answers opened from a file, dropped on the page or carried by a link feed a new run. The
 // program comes from program_module.js, and what the page's tests read of it goes out through
 // page_hook.js.
-import { AnswerField, blankBefore } from './answer_field.js';
+import { AnswerField, blankBefore, describedOnReturn } from './answer_field.js';
 import { Replay, answerListOf } from './answer_list.js';
 import { AnswersView } from './answers_view.js';
 import { DialogueLog } from './dialogue_log.js';
@@ -58,6 +58,7 @@ const answers = new AnswerField(
   { form: element('line'), field: element('answer'), button: element('send') },
   (lines) => received(lines.map((text) => `${LineDiscipline.printable(text)}\r`).join('')),
 );
+describedOnReturn(element('answer'), question.id);
 // What the run being shown has written, as text: the card reads its total from it.
 let runOutput = '';
 const screenFit = new ScreenFit(window, () => {

@@ -15,8 +15,9 @@
 //   view.focus()
 // received(data) gets what is typed, as xterm.js gives it, input methods' text included;
 // focused() is called when the terminal takes the focus. Its names are Russian; Tab leaves it,
-// as from any field; it is described by the element with the id "question".
+// as from any field; once left, it is described by the element with the id "question".
 /* global Terminal, FitAddon */
+import { describedOnReturn } from './answer_field.js';
 import { InputMethodCapture } from './input_capture.js';
 import WORDS from './words.json' with { type: 'json' };
 
@@ -52,7 +53,7 @@ export class TerminalView {
     this.fitAddon = new FitAddon.FitAddon();
     terminal.loadAddon(this.fitAddon);
     terminal.open(this.element);
-    terminal.textarea.setAttribute('aria-describedby', 'question');
+    describedOnReturn(terminal.textarea, 'question');
     terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
     terminal.onData(this.received);
     terminal.loadAddon(new InputMethodCapture(this.received));

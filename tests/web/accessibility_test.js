@@ -5,9 +5,10 @@
 // In Chromium, whose accessibility tree the tests can read (CDP), also what a screen reader
 // gets: each question and the total enter the log once, in order and in full, the card of
 // the unit to buy comes once, after the end, in a live region of its own, the answer
-// field is named and described by its question, and the whole dialogue is in the tree at the
-// end. A phone's profile: Chromium as an Android phone; Firefox taking its pointer for a
-// finger; WebKit, which can be neither, at a phone's size with the text view chosen.
+// field is named, and described by its question once the person has left it and come back
+// (not before: the log says each question), and the whole dialogue is in the tree at the end.
+// A phone's profile: Chromium as an Android phone; Firefox taking its pointer for a finger;
+// WebKit, which can be neither, at a phone's size with the text view chosen.
 //   node accessibility_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS
 'use strict';
 
@@ -285,7 +286,7 @@ if (engine === 'chromium') {
   ]) {
     test(
       `${profile}: a screen reader hears each question and the total once, in order, with the ` +
-        'answer field named and described by its question, and the whole dialogue is there',
+        'answer field named, described by its question once left, and the whole dialogue is there',
       LIMIT,
       async () => {
         const page = await openPage(profile);
@@ -305,6 +306,7 @@ if (engine === 'chromium') {
           watch('unit', 'card', '#unit .title');
         });
         let heard = '';
+        let asked = 0;
         await typeLines(page, inputLines(TYPICAL_IN), async (typing, line) => {
           const screen = await screenText(typing);
           const log = await logInTree(typing);
@@ -317,9 +319,19 @@ if (engine === 'chromium') {
             live: 'polite',
             text: '',
           });
+          // The field, kept, says no question of its own: the log has just said it. Left and
+          // come back to (here, at the fourth question), it says the one being asked.
+          ++asked;
+          if (asked === 4) {
+            await typing.evaluate(() => {
+              const field = document.activeElement;
+              field.blur();
+              field.focus();
+            });
+          }
           assert.deepStrictEqual(await focusedInTree(typing), {
             name: fieldName,
-            description: lastParagraph(screen),
+            description: asked < 4 ? '' : lastParagraph(screen),
           });
           await typing.type(line.replace(/\n$/, ''));
           await typing.press('Enter');

@@ -3,8 +3,9 @@
 // log in ACPOWER_ORCA_LOG; each utterance is a line "SPEECH OUTPUT: '…'" there). The answers
 // are typed as such a person types them: each once the question has been heard, Orca quiet.
 // Heard, in order and once each: every piece of the dialogue, each answer with the output that
-// follows it, so every question and every result with its number, the total among them; then
-// the end message, once; then the card of the unit to buy, once, after it.
+// follows it, so every question and every result with its number, the total among them (the
+// first question too, which the focused field could have said again); then the end message,
+// once; then the card of the unit to buy, once, after it.
 //   node screen_reader_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS
 'use strict';
 
@@ -94,6 +95,13 @@ test(`${engine}: the typical session heard in order, each piece once`, LIMIT, as
     pieces.join(' '),
     words(screenAtEnd(recorded(transcripts, 'typical', 'out'), echoes)),
     'the pieces are the whole dialogue',
+  );
+  // The question the page opens on, once: said by the log, not again by the field.
+  const opening = words(dialogue[0].trim().split('\n').pop());
+  assert.strictEqual(
+    heard.filter((said) => said.includes(opening)).length,
+    1,
+    `the first question heard once: «${opening}»\nheard: ${heard.join('\n')}`,
   );
   let last = -1;
   for (const piece of pieces) {

@@ -9,9 +9,13 @@
 #   say TEXT    TEXT on the standard error, after "$me: "
 #   die TEXT    says TEXT and exits with status 1
 #   usage TEXT  prints "usage: TEXT" on the standard error and exits with status 2
+#   released_architectures  the Debian architectures a release has a package for (the others
+#               are built and tested, not released)
 set -euo pipefail
 # A CDPATH from the environment would make cd print where it went into what a script reads.
 unset CDPATH
+
+released_architectures=(amd64 arm64 armhf i386)
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 me=${ACPOWER_COMMAND:-${0##*/}}

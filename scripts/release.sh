@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
-# given), with SHA256SUMS beside them: the Debian packages for amd64, arm64, armhf and i386,
-# built by dpkg-buildpackage and checked with lintian and hardening-check
-# (release/debian_packages.sh), the Windows zip, the web page and the site. Installs what it
+# given), with SHA256SUMS beside them: the Debian packages for the released architectures
+# (lib.sh names them: amd64, arm64, armhf and i386), built by dpkg-buildpackage and checked
+# with lintian and hardening-check (release/debian_packages.sh), the Windows zip, the web page and the site. Installs what it
 # needs when it is missing.
 # A release is the commit: in a git checkout the downloads are built from an export of HEAD
 # (in a new folder under build/, deleted at the end), whatever the working tree holds, and the
@@ -99,13 +99,15 @@ quietly() {
     die "$* failed"
   }
 }
-quietly scripts/release/debian_packages.sh amd64 arm64 armhf i386
+quietly scripts/release/debian_packages.sh "${released_architectures[@]}"
 quietly cmake --workflow --preset windows-package
 quietly cmake --workflow --preset web-package
 
-scripts/release/put_downloads.sh "$folder" "build/debian/acpower_${version}_amd64.deb" \
-  "build/debian/acpower_${version}_arm64.deb" "build/debian/acpower_${version}_armhf.deb" \
-  "build/debian/acpower_${version}_i386.deb" \
+packages=()
+for architecture in "${released_architectures[@]}"; do
+  packages+=("build/debian/acpower_${version}_$architecture.deb")
+done
+scripts/release/put_downloads.sh "$folder" "${packages[@]}" \
   "build/windows-package/acpower-$version-windows-x64.zip" \
   "build/web-package/acpower-$version-web.html" "build/web-package/acpower-$version-site.zip"
 echo "The downloads of acpower $version, in $folder:"

@@ -26,8 +26,9 @@ synopsis="put_downloads.sh --check FOLDER | put_downloads.sh FOLDER FILE..."
 # The names a release gives its downloads: the version is made of the characters a Debian
 # version may have in a file name.
 version='[A-Za-z0-9.+~-]+'
+released=$(IFS='|' && echo "${released_architectures[*]}")
 is_download_name() {
-  [[ $1 =~ ^acpower_${version}_(amd64|arm64|armhf|i386)\.deb$ ||
+  [[ $1 =~ ^acpower_${version}_(${released})\.deb$ ||
      $1 =~ ^acpower-${version}-windows-x64\.zip$ || $1 =~ ^acpower-${version}-web\.html$ ||
      $1 =~ ^acpower-${version}-site\.zip$ ]]
 }

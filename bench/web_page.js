@@ -188,7 +188,7 @@ async function pasteTime(browser, url, runs, text, textView = false) {
             );
             const shown = () => resolve(performance.now() - start);
             const poll = () => {
-              if (!window.acpowerPage.finished) setTimeout(poll, 5);
+              if (!window.acpowerPage.endShown) setTimeout(poll, 5);
               else if (selector === '#answer') requestAnimationFrame(shown);
               else window.acpowerPage.terminal.write('', shown);
             };
@@ -220,8 +220,8 @@ async function recalculationTime(browser, url, runs) {
             field.value = '1.4';
             field.form.requestSubmit();
             const poll = () => {
-              const { runsStarted, finished } = window.acpowerPage;
-              if (runsStarted === 2 && finished && document.querySelector('#answers li'))
+              const { runsStarted, endShown } = window.acpowerPage;
+              if (runsStarted === 2 && endShown && document.querySelector('#answers li'))
                 resolve(performance.now() - start);
               else setTimeout(poll, 1);
             };

@@ -1,7 +1,7 @@
 // What the page's tests read of it, as window.acpowerPage: the terminal (null until shown),
 // whether the program waits for a line, how many bytes the last run has written, whether the
-// end has been shown (the card under it too), how many runs have begun, and what the keeping
-// buttons save, as of now.
+// end has been shown (the card under it too; `endShown`, the end alone), how many runs have
+// begun, and what the keeping buttons save, as of now.
 //   exposeToTests({ terminalView, runs, card, kept })   kept(): { calculation, answers, link }
 export function exposeToTests({ terminalView, runs, card, kept }) {
   window.acpowerPage = {
@@ -16,6 +16,10 @@ export function exposeToTests({ terminalView, runs, card, kept }) {
     },
     get finished() {
       return runs.finished && !card.pending;
+    },
+    // The end shown, the card perhaps still to come: what the page's benchmark times.
+    get endShown() {
+      return runs.finished;
     },
     get runsStarted() {
       return runs.started;

@@ -1,11 +1,11 @@
 // The card under a finished run: the air conditioner to buy for the total the run showed
 // (unit_to_buy.js). Its element is a live region that stays empty while a run goes on; the
-// card is put into it whole once the run's end has been drawn, so a screen reader hears it
+// card is put into it whole once the run's end has been shown, so a screen reader hears it
 // once, after the end. A browser hands a screen reader a page's changes in batches, in no set
 // order within one: put in with the end message, the card was heard before it (in Firefox,
 // when both came in one frame; in Chromium, which sends a batch only once the one before has
 // been taken, even two frames later, in one batch with the list of answers shown at the end).
-// So the card waits half a second more once the end has been drawn, in which that batch goes.
+// So the card comes half a second after the end, time for that batch to go.
 // The card is one paragraph, its title the first line: Chromium hands a screen reader each
 // object put into a live region on its own, in no set order, so a heading and paragraphs were
 // heard shuffled, and a section's name was heard once more by itself.
@@ -19,7 +19,7 @@
 //   card.clear()        takes the card away, or the one about to be shown
 import { totalOf, unitLines, unitToBuy } from './unit_to_buy.js';
 
-// How long the card waits once the end has been drawn.
+// How long the card waits after the end.
 const AFTER_THE_END_MS = 500;
 
 export class UnitCard {
@@ -39,14 +39,14 @@ export class UnitCard {
     const lines = this.lines;
     this.pending = true;
     const view = this.element.ownerDocument.defaultView;
-    view.requestAnimationFrame(() =>
-      view.setTimeout(() => {
-        if (this.lines !== lines) return; // cleared, or another card asked for since
-        this.pending = false;
-        this.element.append(this.made(lines));
-        this.shown();
-      }, AFTER_THE_END_MS),
-    );
+    // A timer, not the frames to come: a page in the background draws none, and its card
+    // would wait until it is looked at.
+    view.setTimeout(() => {
+      if (this.lines !== lines) return; // cleared, or another card asked for since
+      this.pending = false;
+      this.element.append(this.made(lines));
+      this.shown();
+    }, AFTER_THE_END_MS);
     return true;
   }
 

@@ -73,6 +73,10 @@ export class DialogueLog {
     }
     this.run = document.createElement('div');
     this.run.className = 'run';
+    // Only a box for the run's paragraphs, and for a screen reader none: Firefox made it an
+    // object of its own in one view and not in the other, and on a change of view put the
+    // run back into the log as if new, so that Orca read it all again.
+    this.run.setAttribute('role', 'none');
     this.paragraph = null;
     this.paragraphFresh = false;
     this.awaitingOutput = false;

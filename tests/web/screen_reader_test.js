@@ -6,7 +6,9 @@
 // follows it, so every question and every result with its number, the total among them (the
 // first question too, which the focused field could have said again); then the end message,
 // once; then the card of the unit to buy, once, after it.
-//   node screen_reader_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS
+// In the terminal's view, which a computer's screen opens on; with `text`, in the text view,
+// chosen by its button before the first answer, as a person who prefers it does.
+//   node screen_reader_test.js ENGINE PAGE NODE_MODULES TRANSCRIPTS [text]
 'use strict';
 
 const { test, after } = require('node:test');
@@ -25,7 +27,7 @@ const {
   waitForEnd,
 } = require('./page_session');
 
-const [engine, pagePath, nodeModules, transcripts] = process.argv.slice(2);
+const [engine, pagePath, nodeModules, transcripts, view = 'terminal'] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 const LOG = process.env.ACPOWER_ORCA_LOG;
 if (!LOG) throw new Error("run under with_screen_reader.sh, which names Orca's log");
@@ -64,11 +66,16 @@ after(async () => {
   for (const browser of browsers) await browser.close();
 });
 
-test(`${engine}: the typical session heard in order, each piece once`, LIMIT, async () => {
+const title = `${engine}, ${view} view: the typical session heard in order, each piece once`;
+test(title, LIMIT, async () => {
   const browser = await openBrowser(engine, nodeModules, { screenReader: true });
   browsers.push(browser);
   const from = fs.statSync(LOG).size;
   const page = await browser.newPage(pageUrl, 1280, 800);
+  if (view === 'text') {
+    await page.waitFor(() => window.acpowerPage.waitingForLine);
+    await page.click('#text-view');
+  }
   const answers = inputLines(recorded(transcripts, 'typical', 'in'));
   const echoes = await typeLines(page, answers, async (typing, line) => {
     await quiet();

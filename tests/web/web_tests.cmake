@@ -118,6 +118,12 @@ foreach(engine firefox chromium)
   set_tests_properties(web_heard_in_${engine} PROPERTIES RESOURCE_LOCK orca)
   list(APPEND browser_tests web_heard_in_${engine})
 endforeach()
+# And in the text view, chosen by its button, in Firefox.
+add_test(NAME web_heard_in_firefox_text_view
+  COMMAND ${ACPOWER_XVFB_RUN} --auto-servernum ${web_tests}/with_screen_reader.sh
+          ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js firefox ${page_test_arguments} text)
+set_tests_properties(web_heard_in_firefox_text_view PROPERTIES RESOURCE_LOCK orca)
+list(APPEND browser_tests web_heard_in_firefox_text_view)
 add_test(NAME web_page_in_chromium_closely
   COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}
           ${PROJECT_BINARY_DIR}/screenshots)

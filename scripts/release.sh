@@ -2,8 +2,8 @@
 # Builds every download of this commit into one folder, FOLDER (build/downloads if none is
 # given), with SHA256SUMS beside them: the Debian packages for the released architectures
 # (lib.sh names them: amd64, arm64, armhf and i386), built by dpkg-buildpackage and checked
-# with lintian and hardening-check (release/debian_packages.sh), the Windows zip, the web page and the site. Installs what it
-# needs when it is missing.
+# with lintian and hardening-check (release/debian_packages.sh), the Windows zip, the web page
+# and the site. Installs what it needs when it is missing.
 # A release is the commit: in a git checkout the downloads are built from an export of HEAD
 # (in a new folder under build/, deleted at the end), whatever the working tree holds, and the
 # command says which commit, and that uncommitted changes were left out, if there are any; a

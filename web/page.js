@@ -65,7 +65,7 @@ const screenFit = new ScreenFit(window, () => {
   if (!textView) terminalView.fit();
   log.scrollToEnd();
 });
-// The card comes a frame after the end; the dialogue then gives it its room.
+// The card comes half a second after the end; the dialogue then gives it its room.
 const card = new UnitCard(element('unit'), () => screenFit.fit());
 
 const runs = new ProgramRuns({

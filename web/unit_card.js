@@ -27,7 +27,11 @@ export class UnitCard {
     this.element = element;
     this.shown = shown;
     this.lines = [];
-    this.pending = false;
+  }
+
+  // Lines worked out, and no card shown for them yet.
+  get pending() {
+    return this.lines.length > 0 && this.element.childElementCount === 0;
   }
 
   show(output, room = '') {
@@ -37,13 +41,11 @@ export class UnitCard {
     this.lines = unitLines(unitToBuy(total));
     if (room) this.lines[0] += ` для комнаты «${room}»`;
     const lines = this.lines;
-    this.pending = true;
     const view = this.element.ownerDocument.defaultView;
     // A timer, not the frames to come: a page in the background draws none, and its card
     // would wait until it is looked at.
     view.setTimeout(() => {
       if (this.lines !== lines) return; // cleared, or another card asked for since
-      this.pending = false;
       this.element.append(this.made(lines));
       this.shown();
     }, AFTER_THE_END_MS);
@@ -68,7 +70,6 @@ export class UnitCard {
 
   clear() {
     this.lines = [];
-    this.pending = false;
     this.element.replaceChildren();
   }
 }

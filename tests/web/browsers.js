@@ -121,7 +121,10 @@ function puppeteerPages(browser, pasteWith = syntheticPaste) {
         puppeteer: page,
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         addScript: (source) => page.evaluate(source),
-        waitFor: (fn, ...args) => page.waitForFunction(fn, { timeout: WAIT_LIMIT_MS }, ...args),
+        // Checked every POLL_MS, as WebKit's wait is, and not at each frame the page draws
+        // (puppeteer's default): a page in the background draws none.
+        waitFor: (fn, ...args) =>
+          page.waitForFunction(fn, { timeout: WAIT_LIMIT_MS, polling: POLL_MS }, ...args),
         async type(text) {
           for (const key of text) await page.keyboard.type(key);
         },

@@ -792,11 +792,9 @@ test(
     }
     // The last line sent in both at once.
     await Promise.all([first, second].map((page) => typeLines(page, [last], typeLine)));
+    await Promise.all([first, second].map((page) => waitForEnd(page)));
     for (const page of [first, second]) {
-      // Looked at, as a person switches to it. The wait checks the page at each frame it
-      // draws, and a page in the background draws none.
-      await page.puppeteer.bringToFront();
-      await waitForEnd(page);
+      await page.puppeteer.bringToFront(); // looked at, as a person switches to it
       await page.waitFor(() => document.querySelectorAll('#rooms li').length === 2);
       assert.deepStrictEqual((await roomsShown(page)).rooms, [TYPICAL_ROOM, TYPICAL_ROOM]);
     }

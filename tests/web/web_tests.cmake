@@ -110,20 +110,19 @@ endforeach()
 # a virtual display with a session bus and the accessibility bus (with_screen_reader.sh).
 find_program(ACPOWER_ORCA orca REQUIRED)
 find_program(ACPOWER_DBUS_RUN_SESSION dbus-run-session REQUIRED)
-foreach(engine firefox chromium)
-  add_test(NAME web_heard_in_${engine}
+# The test NAME, Orca hearing ENGINE's window; with `text`, in the text view, chosen by its button.
+function(acpower_heard_test name engine)
+  add_test(NAME ${name}
     COMMAND ${ACPOWER_XVFB_RUN} --auto-servernum ${web_tests}/with_screen_reader.sh
-            ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js ${engine} ${page_test_arguments})
+            ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js ${engine} ${page_test_arguments}
+            ${ARGN})
   # Orca runs once for each user: a second one refuses to start.
-  set_tests_properties(web_heard_in_${engine} PROPERTIES RESOURCE_LOCK orca)
-  list(APPEND browser_tests web_heard_in_${engine})
-endforeach()
-# And in the text view, chosen by its button, in Firefox.
-add_test(NAME web_heard_in_firefox_text_view
-  COMMAND ${ACPOWER_XVFB_RUN} --auto-servernum ${web_tests}/with_screen_reader.sh
-          ${ACPOWER_NODE} ${web_tests}/screen_reader_test.js firefox ${page_test_arguments} text)
-set_tests_properties(web_heard_in_firefox_text_view PROPERTIES RESOURCE_LOCK orca)
-list(APPEND browser_tests web_heard_in_firefox_text_view)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK orca)
+  set(browser_tests ${browser_tests} ${name} PARENT_SCOPE)
+endfunction()
+acpower_heard_test(web_heard_in_firefox firefox)
+acpower_heard_test(web_heard_in_chromium chromium)
+acpower_heard_test(web_heard_in_firefox_text_view firefox text)
 add_test(NAME web_page_in_chromium_closely
   COMMAND ${ACPOWER_NODE} ${web_tests}/page_test.js ${page_test_arguments}
           ${PROJECT_BINARY_DIR}/screenshots)

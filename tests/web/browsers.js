@@ -22,10 +22,13 @@
 //   goto(url)               the page opened at url, as a visit does
 //   errors()                the page's uncaught script errors so far
 //   close()
-// Chromium's and Firefox's pages also have `puppeteer`, puppeteer's own page.
+// Chromium's and Firefox's pages also have `puppeteer`, puppeteer's own page. A WebKit browser
+// also has storedOnDisk(name), whether its data or cache folder holds a folder of that name.
 'use strict';
 
 const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { freePort } = require('./web_servers');
 
@@ -213,10 +216,15 @@ const WEBDRIVER_KEYS = {
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 // WebKit through WebKitWebDriver: classic WebDriver, JSON over HTTP. One browser window,
-// which each new page loads anew.
+// which each new page loads anew. The browser's data and cache folders (XDG_DATA_HOME,
+// XDG_CACHE_HOME) are a folder of its own, made for the session and deleted with it, so that a
+// test sees what the session keeps on disk, and no earlier session's data.
 async function openWebKit() {
   const port = await freePort();
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'acpower-webkit-'));
+  const env = { ...process.env, XDG_DATA_HOME: `${home}/data`, XDG_CACHE_HOME: `${home}/cache` };
   const driver = spawn(process.env.ACPOWER_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
+    env,
     stdio: ['ignore', 'ignore', 'inherit'],
   });
   const ended = new Promise((resolve) => driver.on('exit', resolve));
@@ -323,12 +331,17 @@ async function openWebKit() {
         async close() {},
       };
     },
+    storedOnDisk: (name) =>
+      fs
+        .readdirSync(home, { recursive: true, withFileTypes: true })
+        .some((entry) => entry.isDirectory() && entry.name === name),
     async close() {
       try {
         await call('DELETE', route);
       } finally {
         driver.kill();
         await ended;
+        fs.rmSync(home, { recursive: true, force: true });
       }
     },
   };

@@ -509,15 +509,28 @@ test(
   },
 );
 
-// WebKit's automation session keeps the site's caches in memory alone, and there loses what the
-// worker of a failed install had put in them once that worker is stopped: the cache stays,
-// empty, and what had arrived of the release, with the time it first failed, is gone by the
-// next visit (nothing of the site deletes a file from a cache it keeps). A returning visitor's
-// copy kept on the device is what the two tests below are about, which that session cannot
-// show; Chromium and Firefox run them.
-const ON_DISK = {
-  ...LIMIT,
-  skip: engine === 'webkit' && "WebKit's automation session forgets what a failed install kept",
+// A returning visitor's copy kept on the device is what the three tests run by onDisk are about.
+// A browser that keeps the site's caches in memory alone loses there what the worker of a failed
+// install had put in them once that worker is stopped: the cache stays, empty, and what had
+// arrived of the release, with the time it first failed, is gone by the next visit (nothing of
+// the site deletes a file from a cache it keeps). Chromium and Firefox, from puppeteer, keep
+// them in a profile folder on disk. WebKit's WebDriver session keeps them on disk where it
+// writes a CacheStorage folder into its data or cache folder; Debian 12's does not: its
+// MiniBrowser, started by WebKitWebDriver (--automation), writes none once the site is kept,
+// where a person's MiniBrowser does, and Epiphany's WebDriver mode (--automation-mode) writes
+// none either (with a profile folder given, it never opened a session). So each test is run
+// where the session keeps the site on disk, and skipped, saying why, where it does not.
+let keptOnDisk;
+const onDisk = (body) => async (context) => {
+  keptOnDisk ??= engine !== 'webkit' || browser.storedOnDisk('CacheStorage');
+  if (!keptOnDisk) {
+    context.skip(
+      'this WebKit session keeps the site in memory alone: it wrote no CacheStorage to disk ' +
+        'once the site was kept',
+    );
+    return;
+  }
+  await body();
 };
 
 // A returning visit to the site at `url`, which keeps a release of `earlierFolder`, after the
@@ -580,19 +593,19 @@ async function offlineTitle(opened, url, title) {
 test(
   'a new release the host alters, where an earlier one is kept: a day after it was first ' +
     'found, shown online and said not to be kept',
-  ON_DISK,
-  async () => {
+  LIMIT,
+  onDisk(async () => {
     host.alteredSite = releaseB;
     host.altering = true;
     await neverKeptADayLater(ALTERED_URL, releaseA, notKeptFor('altered'));
-  },
+  }),
 );
 
 test(
   'a new release with a file left out, where an earlier one is kept: a day after it was first ' +
     'found, shown online and said not to be kept',
-  ON_DISK,
-  async () => {
+  LIMIT,
+  onDisk(async () => {
     const first = await browser.newPage(LEFT_OUT_URL, 1280, 800);
     await waitForLine(first);
     // Kept, and its worker the one that looks for the next release at the next visit.
@@ -600,7 +613,7 @@ test(
     await first.close();
     host.leftOutSite = releaseB;
     await neverKeptADayLater(LEFT_OUT_URL, releaseA, notKeptFor('missing'));
-  },
+  }),
 );
 
 // A visit to the site at FLAKY_URL, until its worker has tried the new release, been answered
@@ -641,8 +654,8 @@ test(
 test(
   'a new release fetched while the host errs or the network drops, where an earlier one is ' +
     'kept: nothing counts towards the day, and the earlier release stays until the new one is kept',
-  ON_DISK,
-  async () => {
+  LIMIT,
+  onDisk(async () => {
     const opened = await browser.newPage(FLAKY_URL, 1280, 800);
     await waitForLine(opened);
     const [earlier] = await keptReleases(opened, FLAKY_URL);
@@ -662,7 +675,7 @@ test(
     await opened.goto(FLAKY_URL);
     await keptWhole(opened, releaseB, FLAKY_URL);
     await opened.close();
-  },
+  }),
 );
 
 test(

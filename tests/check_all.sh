@@ -31,13 +31,18 @@ step() {
 # (below), and their packages are built after those two's.
 later_architectures=(armhf armel i386 mips64el ppc64el s390x)
 
-# The tests a workflow's suite could not run in its build, each with GoogleTest's reason, which
-# names the workflow that runs it.
+# The tests a workflow's suite could not run in its build, each with its reason: GoogleTest's,
+# which names the workflow that runs it, or node's test runner's (after "# SKIP"), under the name
+# of the CTest test that skipped it.
 say_skipped() {
   local log=build/$1/Testing/Temporary/LastTest.log
   [[ -f $log ]] || return 0
-  awk '/^\[ RUN      \] /{name = $4} /: Skipped$/{getline reason; print "   not run by " \
-       workflow ": " name ": " reason}' workflow="$1" "$log"
+  awk '/^[0-9]+\/[0-9]+ Test: /{test = $3}
+       /^\[ RUN      \] /{name = $4}
+       /: Skipped$/{getline reason; print "   not run by " workflow ": " name ": " reason}
+       / *ok [0-9]+ - .* # SKIP /{sub(/^ *ok [0-9]+ - /, ""); split($0, part, / # SKIP /)
+                                  print "   not run by " workflow ": " test ": " part[1] ": " \
+                                        part[2]}' workflow="$1" "$log"
 }
 
 for workflow in dev lint sanitize fuzz windows arm64 web; do

@@ -16,6 +16,8 @@ constexpr std::string_view Q2_PROMPT = "\nQ2: ";
 constexpr std::string_view Q3_PROMPT = "\nQ3: ";
 constexpr std::string_view Q4_PROMPT = "\nQ4: ";
 constexpr std::string_view Q5_PROMPT = "\nQ5: ";
+// The web page finds the total by this sentence, to name the unit to buy (web/unit_to_buy.js,
+// TOTAL, tested against the recorded sessions): a change to it is a change there.
 constexpr std::string_view TOTAL_LABEL =
     "\n\n   Итого. Необходимая мощность кондиционера для вашего помещения (Вт) = ";
 // The first line end closes the result line; seven empty lines stand before the closing line.

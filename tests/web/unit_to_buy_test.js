@@ -4,6 +4,8 @@
 
 const { test, before } = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
 
 let unit;
 before(async () => {
@@ -130,6 +132,21 @@ test('the total a run shows, the last one, or none before it', () => {
   assert.strictEqual(unit.totalOf(`Q5: ${line('5731.16')}\n\nРасчет завершен.`), '5731.16');
   assert.strictEqual(unit.totalOf(`${line('1')}${line('-inf')}`), '-inf');
   assert.strictEqual(unit.totalOf(line('1.23456e+07')), '1.23456e+07');
+});
+
+// The card finds the total by the program's own sentence: the sessions the program's tests
+// recorded hold it as the program writes it.
+test('the total of each recorded session, found in what the program wrote', () => {
+  for (const [session, total] of [
+    ['typical', '5731.16'],
+    ['other_branches', '15'],
+    ['unrecognised_answers', '867.5'],
+    ['long_typed_back_value', '1.23456e+07'],
+    ['empty_input', '0'],
+  ]) {
+    const written = path.join(__dirname, '..', 'transcripts', `${session}.out`);
+    assert.strictEqual(unit.totalOf(fs.readFileSync(written, 'utf8')), total, session);
+  }
 });
 
 test('the card as text: two classes with the one that covers the need, one, beyond', () => {

@@ -54,29 +54,47 @@ function scriptOf(pieces) {
   }
   return script;
 }
-// The page's modules in one script, which runs once the module's factory and bytes, which it
-// uses, are defined. Paths are taken from web/, so the bundle names no folder of this machine.
-const bundle = require(path.join(path.resolve(nodeModules), 'esbuild')).buildSync({
-  entryPoints: [site ? 'site_page.js' : 'page.js'],
-  absWorkingDir: web,
-  bundle: true,
-  format: 'iife',
-  charset: 'utf8',
-  write: false,
-  metafile: true,
-  logLevel: 'error',
-});
-for (const input of Object.keys(bundle.metafile.inputs)) madeFrom.add(path.resolve(web, input));
-const script = scriptOf([
-  read(moduleJs),
-  `var ACPOWER_WASM = "${readBytes(moduleWasm).toString('base64')}";`,
-  bundle.outputFiles[0].text,
-]);
+
+// The page's script: the program's module, its bytes, and then the page's modules bundled,
+// which run once the module's factory and bytes, which they use, are defined. Paths are taken
+// from web/, so the bundle names no folder of this machine.
+function pageScript() {
+  const bundle = require(path.join(path.resolve(nodeModules), 'esbuild')).buildSync({
+    entryPoints: [site ? 'site_page.js' : 'page.js'],
+    absWorkingDir: web,
+    bundle: true,
+    format: 'iife',
+    charset: 'utf8',
+    write: false,
+    metafile: true,
+    logLevel: 'error',
+  });
+  for (const input of Object.keys(bundle.metafile.inputs)) madeFrom.add(path.resolve(web, input));
+  return scriptOf([
+    read(moduleJs),
+    `var ACPOWER_WASM = "${readBytes(moduleWasm).toString('base64')}";`,
+    bundle.outputFiles[0].text,
+  ]);
+}
+
+// xterm.js and its fit addon, as one script.
+const terminalScriptOf = () =>
+  scriptOf([
+    read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
+    read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
+  ]);
+
+// The terminal's script as plain-text parts of TERMINAL_PART characters, which the page runs
+// when it shows the terminal.
 const TERMINAL_PART = 32 * 1024;
-const terminalScript = scriptOf([
-  read(path.join(nodeModules, '@xterm/xterm/lib/xterm.js')),
-  read(path.join(nodeModules, '@xterm/addon-fit/lib/addon-fit.js')),
-]);
+function inParts(terminalScript) {
+  let parts = '';
+  for (let at = 0; at < terminalScript.length; at += TERMINAL_PART) {
+    const part = terminalScript.slice(at, at + TERMINAL_PART);
+    parts += `<script type="text/plain" class="terminal-script">${part}</script>\n`;
+  }
+  return parts;
+}
 
 // What the page holds of others' work, and under which licences: the copyright lines of each
 // licence file, then the MIT licence's text once (acpower's, the same as xterm.js's).
@@ -85,8 +103,9 @@ const copyrights = (file) =>
     .split('\n')
     .filter((line) => line.startsWith('Copyright'))
     .join('\n    ');
-const licence = read(path.join(__dirname, '..', 'LICENSE'));
-const notice = `acpower, the calculator of an air conditioner's power, in a web page. Besides acpower it
+function notice() {
+  const licence = read(path.join(__dirname, '..', 'LICENSE'));
+  const text = `acpower, the calculator of an air conditioner's power, in a web page. Besides acpower it
 holds xterm.js and its fit addon, and the runtime and libraries of emscripten, which the
 program is compiled with.
   acpower:
@@ -103,42 +122,50 @@ program is compiled with.
 Each MIT-licensed part is under these terms:
 
 ${licence.slice(licence.indexOf('Permission')).trim()}`;
-if (/<!--|-->|--!>/.test(notice)) {
-  process.stderr.write("make_page.js: a licence text would end the page's notice\n");
-  process.exit(1);
+  if (/<!--|-->|--!>/.test(text)) {
+    process.stderr.write("make_page.js: a licence text would end the page's notice\n");
+    process.exit(1);
+  }
+  return text;
 }
 
 const hash = (text) =>
   `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-const policy = [
-  "default-src 'none'",
-  `script-src ${hash(script)} ${hash(terminalScript)} 'wasm-unsafe-eval'`,
-  "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
-  // The files a run is saved to are blob: links the page clicks: a download, which no fetch
-  // directive governs, so the policy needs nothing for them (the tests check it stays quiet).
-  "connect-src 'none'",
-  site ? "img-src 'self'" : "img-src 'none'",
-  ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
-  "font-src 'none'",
-  "base-uri 'none'",
-  "form-action 'none'",
-].join('; ');
+// The page's Content Security Policy, for its two scripts.
+const policy = (script, terminalScript) =>
+  [
+    "default-src 'none'",
+    `script-src ${hash(script)} ${hash(terminalScript)} 'wasm-unsafe-eval'`,
+    "style-src 'unsafe-inline'", // xterm.js styles its elements as it draws
+    // The files a run is saved to are blob: links the page clicks: a download, which no fetch
+    // directive governs, so the policy needs nothing for them (the tests check it stays quiet).
+    "connect-src 'none'",
+    site ? "img-src 'self'" : "img-src 'none'",
+    ...(site ? ["manifest-src 'self'", "worker-src 'self'"] : []),
+    "font-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+  ].join('; ');
 
-// What the site's page adds to its head: the colour of the browser's bar, the manifest that
-// makes the site an app, the tab's icon, and the icon and name that iOS puts on its home
-// screen (older versions read them from the page alone), the colour and name the manifest's.
-const manifest = JSON.parse(read(path.join(web, 'manifest.webmanifest')));
+// Text as it stands in a double-quoted attribute.
 const attribute = (text) =>
   text.replace(
     /[&"<>]/g,
     (mark) => ({ '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' })[mark],
   );
-const siteHead = `<meta name="theme-color" content="${attribute(manifest.theme_color)}">
+// What the site's page adds to its head: the colour of the browser's bar, the manifest that
+// makes the site an app, the tab's icon, and the icon and name that iOS puts on its home
+// screen (older versions read them from the page alone), the colour and name the manifest's.
+function siteHead() {
+  const manifest = JSON.parse(read(path.join(web, 'manifest.webmanifest')));
+  return `<meta name="theme-color" content="${attribute(manifest.theme_color)}">
 <link rel="manifest" href="manifest.webmanifest">
 <link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">
 <link rel="apple-touch-icon" href="apple-touch-icon.png">
 <meta name="apple-mobile-web-app-title" content="${attribute(manifest.short_name)}">
 `;
+}
+
 // The page's template with each of its placeholders, @NAME@, replaced by its value. Each value
 // replaces exactly one placeholder, and every placeholder is replaced, or no page is made. A
 // placeholder that stands alone on its line takes the line with it.
@@ -159,18 +186,15 @@ function filled(template, values) {
   );
 }
 
-let terminalParts = '';
-for (let at = 0; at < terminalScript.length; at += TERMINAL_PART) {
-  const part = terminalScript.slice(at, at + TERMINAL_PART);
-  terminalParts += `<script type="text/plain" class="terminal-script">${part}</script>\n`;
-}
+const script = pageScript();
+const terminalScript = terminalScriptOf();
 const page = filled(read(path.join(web, 'page.html')), {
-  NOTICE: `${notice}\n`,
-  POLICY: policy,
+  NOTICE: `${notice()}\n`,
+  POLICY: policy(script, terminalScript),
   VERSION: version,
-  SITE_HEAD: site ? siteHead : '',
+  SITE_HEAD: site ? siteHead() : '',
   XTERM_CSS: `${read(path.join(nodeModules, '@xterm/xterm/css/xterm.css')).trim()}\n`,
-  TERMINAL_SCRIPT: terminalParts,
+  TERMINAL_SCRIPT: inParts(terminalScript),
   SCRIPT: script,
 });
 fs.writeFileSync(output, page);

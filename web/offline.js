@@ -41,10 +41,28 @@ function keepOffline() {
   window.addEventListener('load', () => {
     navigator.serviceWorker
       .register('service-worker.js', { updateViaCache: 'none' })
-      .then((registration) => {
-        if (registration.active) registration.active.postMessage({ acpower: 'check-for-update' });
-      })
+      .then(askForUpdate)
       .catch(() => {});
+  });
+}
+
+// Asks the worker that keeps the site to look for a new release, once no release found earlier
+// (by the browser, at this visit) is still being installed or waiting to take over; then the
+// worker asked is the one that has taken over, or, if that release was not taken, the one
+// before. A worker about to be replaced is never asked: Chromium stops it before the new one
+// takes over, a message starts it again, and the new one then waits for it, half a minute and
+// more, while a visit to the site fails.
+export function askForUpdate(registration) {
+  if (!registration.active) return; // a first visit: the worker installing is the release
+  const coming = registration.installing || registration.waiting;
+  if (!coming) {
+    registration.active.postMessage({ acpower: 'check-for-update' });
+    return;
+  }
+  coming.addEventListener('statechange', function settled() {
+    if (coming.state !== 'activated' && coming.state !== 'redundant') return;
+    coming.removeEventListener('statechange', settled);
+    askForUpdate(registration);
   });
 }
 

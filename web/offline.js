@@ -50,8 +50,9 @@ function keepOffline() {
 // (by the browser, at this visit) is still being installed or waiting to take over; then the
 // worker asked is the one that has taken over, or, if that release was not taken, the one
 // before. A worker about to be replaced is never asked: Chromium stops it before the new one
-// takes over, a message starts it again, and the new one then waits for it, half a minute and
-// more, while a visit to the site fails.
+// takes over, and a message that started it again was seen, in the site's tests (which drive
+// Chromium through its DevTools protocol), to leave the new one waiting for it, half a minute and
+// more, while a visit to the site failed.
 export function askForUpdate(registration) {
   if (!registration.active) return; // a first visit: the worker installing is the release
   const coming = registration.installing || registration.waiting;

@@ -159,10 +159,25 @@ const failingForADay = async () => {
   return false;
 };
 
-// Why this release took over keeping nothing, when it did. The pages are told at once, and again
-// once it has taken over: a page opened in between asked the earlier worker, which kept its
-// release whole until then and had nothing to tell it.
-let keptNothingBecause = null;
+// Why this release took over keeping nothing, when it did: remembered with what arrived of it
+// (and gone with it once the release is kept whole), not in the worker's memory, which the
+// browser empties whenever it stops the worker, as it may between the install and the taking
+// over. The pages are told at once, and again once it has taken over: a page opened in between
+// asked the earlier worker, which kept its release whole until then and had nothing to tell it.
+const KEPT_NOTHING = new URL(`?${NAMES.keptNothing}`, scope);
+const rememberKeptNothing = async (reason) => {
+  try {
+    await (await caches.open(arrivedName)).put(KEPT_NOTHING, new Response(reason));
+  } catch {
+    // Nowhere to remember it (no room): the pages have been told once, and the next request of
+    // theirs that this worker answers tells them again (refill).
+  }
+};
+const keptNothingBecause = async () => {
+  if (!(await caches.has(arrivedName))) return null;
+  const why = await (await caches.open(arrivedName)).match(KEPT_NOTHING);
+  return why ? why.text() : null;
+};
 
 // A release whose files are not all the host's yet (copied halfway) does not take over from an
 // earlier release kept here, which stays whole, for a day. A release that still cannot be kept
@@ -197,7 +212,7 @@ const keepRelease = async () => {
   }
   await tellNotKept(reason);
   if (failure && !earlier) throw failure;
-  keptNothingBecause = reason;
+  await rememberKeptNothing(reason);
 };
 
 // Once a release takes over, the earlier ones go, and what had arrived of them.
@@ -265,18 +280,24 @@ const refill = () => {
 
 // The page holds everything it runs, so an open page of the previous release goes on as it is
 // while the new release takes over. The earlier releases go; where this one took over keeping
-// nothing, the files of the one kept before stay apart (keepEarlier) until it is kept.
+// nothing (it has no cache of its own: the caches tell, not the worker's memory), the files of
+// the one kept before stay apart (keepEarlier) until it is kept.
+const takeOver = async () => {
+  const keptWhole = await caches.has(cacheName);
+  if (keptWhole) await caches.delete(earlierName);
+  else await keepEarlier().catch(() => {});
+  await dropEarlierReleases();
+  await self.clients.claim();
+  const reason = keptWhole ? null : await keptNothingBecause();
+  if (reason) await tellNotKept(reason);
+};
+
 self.addEventListener('install', (event) => {
   event.waitUntil(keepRelease().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(
-    (keptNothingBecause ? keepEarlier().catch(() => {}) : caches.delete(earlierName))
-      .then(dropEarlierReleases)
-      .then(() => self.clients.claim())
-      .then(() => keptNothingBecause && tellNotKept(keptNothingBecause)),
-  );
+  event.waitUntil(takeOver());
 });
 
 // At each visit the page asks whether a new release (or the worker that retires the site) is

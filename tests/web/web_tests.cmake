@@ -35,9 +35,13 @@ add_test(NAME web_keeping
 # The site's page asking its worker for a new release: never a worker about to be replaced.
 add_test(NAME web_offline
   COMMAND ${ACPOWER_NODE} ${web_tests}/offline_test.js)
+# The site's worker, its events dispatched as a browser does, started anew between them.
+add_test(NAME web_worker
+  COMMAND ${ACPOWER_NODE} ${web_tests}/worker_test.js)
 # The page's units, under node alone: `ctest --preset page-units`.
 set_tests_properties(web_line_discipline web_program_runs web_unit_to_buy web_rooms web_templates
-                     web_keeping web_answer_list web_offline PROPERTIES LABELS page-units)
+                     web_keeping web_answer_list web_offline web_worker
+                     PROPERTIES LABELS page-units)
 
 # The Linux suite against the module: the transcripts again, and the hostile environments
 # (closed, unreadable and non-blocking input, an output that takes nothing, a flood of blank

@@ -44,17 +44,17 @@ let textView = touchScreen.matches;
 const usesAnswerField = () => textView || touchScreen.matches;
 
 const received = (data) => runs.received(data);
-const log = new DialogueLog(element('log'), { pick });
+const dialogueLog = new DialogueLog(element('log'), { pick });
 const terminalView = new TerminalView(element('terminal'), {
   received,
   // A tap on the terminal brings up the keyboard for the answer field.
   focused: () => {
-    if (usesAnswerField()) answers.focus();
+    if (usesAnswerField()) answerField.focus();
   },
 });
 // The lines of the answer field, handed over at once as typed on the terminal with Enter after
 // each; their text only, so that nothing in them acts as a key.
-const answers = new AnswerField(
+const answerField = new AnswerField(
   { form: element('line'), field: element('answer'), button: element('send') },
   (lines) => received(lines.map((text) => `${LineDiscipline.printable(text)}\r`).join('')),
 );
@@ -63,7 +63,7 @@ describedOnReturn(element('answer'), question.id);
 let runOutput = '';
 const screenFit = new ScreenFit(window, () => {
   if (!textView) terminalView.fit();
-  log.scrollToEnd();
+  dialogueLog.scrollToEnd();
 });
 // The card comes half a second after the end; the dialogue then gives it its room.
 const card = new UnitCard(element('unit'), () => screenFit.fit());
@@ -76,7 +76,7 @@ const runs = new ProgramRuns({
       if (!first) terminalView.writeHeading(WORDS.newRun);
       runFrom = nextRunFrom;
       nextRunFrom = TYPED;
-      log.startRun(WORDS.newRun);
+      dialogueLog.startRun(WORDS.newRun);
       runOutput = '';
       card.clear();
       answersView.clear();
@@ -91,12 +91,12 @@ const runs = new ProgramRuns({
     },
     output(bytes, text) {
       terminalView.write(bytes);
-      log.output(text);
+      dialogueLog.output(text);
       runOutput += text;
     },
     echo: (text) => terminalView.write(text),
     lineDone(text) {
-      log.line(text);
+      dialogueLog.line(text);
       // The rooms give the dialogue their room once it is being answered.
       if (!document.body.classList.contains('answered')) {
         document.body.classList.add('answered');
@@ -112,7 +112,7 @@ const runs = new ProgramRuns({
     ended(ending, shown) {
       // Said in the log at once, not once the terminal has drawn it: in the frame of the run's
       // last line, it joins that line's paragraph, and a screen reader says the two in order.
-      log.ending(ending.dialogue);
+      dialogueLog.ending(ending.dialogue);
       const say = () => {
         question.textContent = ending.dialogue;
         hint.hidden = true;
@@ -170,9 +170,9 @@ function showHint(text) {
 function arrange() {
   document.body.classList.toggle('text-view', textView);
   viewToggle.setAttribute('aria-pressed', String(textView));
-  log.show(textView);
+  dialogueLog.show(textView);
   element('line').hidden = !usesAnswerField();
-  if (!textView && !terminalView.open(runs.started > 0 ? log.text + runs.typing : '')) {
+  if (!textView && !terminalView.open(runs.started > 0 ? dialogueLog.text + runs.typing : '')) {
     // Its text is not all read yet: the view is arranged again once it is.
     document.addEventListener('DOMContentLoaded', arrange, { once: true });
   }
@@ -189,7 +189,7 @@ viewToggle.addEventListener('click', () => {
 });
 
 function focusInput() {
-  if (usesAnswerField()) answers.focus();
+  if (usesAnswerField()) answerField.focus();
   else terminalView.focus();
 }
 
@@ -197,7 +197,7 @@ function focusInput() {
 // other text, so that several values picked in turn stand apart as typed ones do.
 function pick(value) {
   if (usesAnswerField()) {
-    answers.pick(value);
+    answerField.pick(value);
     return;
   }
   const typed = runs.inProgress ? runs.typing : '';
@@ -285,7 +285,7 @@ const calculation = (date) =>
     version: VERSION,
     date,
     room: roomName(),
-    dialogue: log.record,
+    dialogue: dialogueLog.record,
     card: card.lines,
   });
 // The print opens with what the file opens with: the date, and the room's name; as of the

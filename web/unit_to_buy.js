@@ -91,9 +91,10 @@ export function writtenByProgram(total) {
   return significant.length <= 6 && Number.isFinite(Number(total));
 }
 
-// A decimal ("5731.16", "1.23456e+07", "-0", or a sum of such), exactly, as a fraction of
-// integers: { negative, numerator, denominator }; null for anything else ("inf", "nan"), and
-// for an exponent of more than three digits, which no double has.
+// A decimal as the program writes one ("5731.16", "1.23456e+07", "-0") or as sumOf writes a
+// sum, exactly, as a fraction of integers: { negative, numerator, denominator }; null for
+// anything else ("inf", "nan"), and for an exponent of more than three digits, which no double
+// has.
 function exactly(written) {
   const parts = /^(-?)(\d*)(?:\.(\d*))?(?:e([+-]?\d{1,3}))?$/.exec(written);
   if (!parts || (parts[2] === '' && (parts[3] ?? '') === '')) return null;

@@ -51,8 +51,8 @@ function keepOffline() {
 // worker asked is the one that has taken over, or, if that release was not taken, the one
 // before. A worker about to be replaced is never asked: Chromium stops it before the new one
 // takes over, and a message that started it again was seen, in the site's tests (which drive
-// Chromium through its DevTools protocol), to leave the new one waiting for it, half a minute and
-// more, while a visit to the site failed.
+// Chromium through its DevTools protocol), to leave the new one waiting for it half a minute
+// before it took over.
 export function askForUpdate(registration) {
   if (!registration.active) return; // a first visit: the worker installing is the release
   const coming = registration.installing || registration.waiting;

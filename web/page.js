@@ -173,8 +173,7 @@ function arrange() {
   dialogueLog.show(textView);
   element('line').hidden = !usesAnswerField();
   if (!textView && !terminalView.open(runs.started > 0 ? dialogueLog.text + runs.typing : '')) {
-    // Its text is not all read yet: the view is arranged again once it is.
-    document.addEventListener('DOMContentLoaded', arrange, { once: true });
+    terminalView.whenOpenable(arrange);
   }
   screenFit.fit();
 }
@@ -317,8 +316,7 @@ exposeToTests({
   }),
 });
 
-// xterm.js's text comes after this script in the page: the terminal's view begins once the
-// page has been read whole, the text view in the next task.
+// The terminal's view begins once the terminal can be opened, the text view in the next task.
 // The rooms kept from earlier visits are listed after that, in a task of their own: however
 // they were left in the browser's storage, the first question comes first.
 const begin = () => {
@@ -328,5 +326,5 @@ const begin = () => {
   runs.start(link?.answers);
   setTimeout(() => rooms.render());
 };
-if (textView || document.readyState !== 'loading') setTimeout(begin);
-else document.addEventListener('DOMContentLoaded', begin, { once: true });
+if (textView) setTimeout(begin);
+else terminalView.whenOpenable(() => setTimeout(begin));

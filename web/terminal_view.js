@@ -3,8 +3,10 @@
 // then: a phone, which shows the text view, never compiles them.
 //
 //   const view = new TerminalView(element, { received, focused });
+//   view.whenOpenable(then)   calls `then` once the terminal can be opened: at once, or once the
+//                             page has been read whole (xterm.js's text comes after its script)
 //   view.open(shownSoFar)     makes the terminal, showing `shownSoFar` (once; later calls do
-//                             nothing); false while the page is still being read
+//                             nothing); false until it can be opened
 //   view.terminal             the xterm.js terminal, or null before open
 //   view.write(data[, done])  to the terminal, if open (done: once it is drawn)
 //   view.writeNotice(text, done)  a line of the page's own in bold, on a line of its own after a
@@ -22,6 +24,9 @@ import { InputMethodCapture } from './input_capture.js';
 import WORDS from './words.json' with { type: 'json' };
 
 const bold = (text) => `\x1b[1m${text}\x1b[0m`;
+// xterm.js's text is in the page after the page's script: it is all there, and the terminal can
+// be opened, once the page has been read whole.
+const openable = () => document.readyState !== 'loading';
 
 export class TerminalView {
   constructor(element, { received, focused }) {
@@ -32,9 +37,14 @@ export class TerminalView {
     this.fitAddon = null;
   }
 
+  whenOpenable(then) {
+    if (openable()) then();
+    else document.addEventListener('DOMContentLoaded', then, { once: true });
+  }
+
   open(shownSoFar) {
     if (this.terminal) return true;
-    if (document.readyState === 'loading') return false; // xterm.js's text is not all read
+    if (!openable()) return false;
     // xterm.js's text, run as a script of the page's own.
     const code = document.createElement('script');
     code.textContent = [...document.querySelectorAll('.terminal-script')]
